@@ -1,0 +1,73 @@
+#include "board.h"
+
+#include <cstdlib>
+
+#include "console.h"
+
+namespace xo {
+
+Cell joc[3][3];
+int pozX = 2;
+int pozY = 1;
+int tabelX = 0;
+int tabelY = 0;
+char myPlayer = 'X';
+int round = 1;
+bool joc_terminat = false;
+
+char computerSymbol() { return myPlayer == 'X' ? 'O' : 'X'; }
+
+void resetJoc() {
+    pozX = 2;
+    pozY = 1;
+    tabelX = 0;
+    tabelY = 0;
+    for (auto& column : joc)
+        for (Cell& cell : column) cell = Cell{' ', false};
+
+    if (myPlayer == '0') genereaza0();
+
+    // The tentative mark starts top-left, or just below if the computer took that cell.
+    if (joc[0][0].symbol == ' ') {
+        joc[0][0].symbol = myPlayer;
+    } else {
+        joc[0][1].symbol = myPlayer;
+        pozY = 3;
+        tabelY = 1;
+    }
+    gotoxy(pozX, pozY);
+}
+
+void genereaza0() {
+    int count = 0;
+    for (auto& column : joc)
+        for (Cell& cell : column) count += cell.symbol == ' ';
+
+    if (count == 0) return;  // a full board has no move to make
+    int r = std::rand() % count;
+    for (auto& column : joc)
+        for (Cell& cell : column) {
+            if (cell.definitiv) continue;
+            if (r-- == 0) {
+                cell = Cell{computerSymbol(), true};
+                return;
+            }
+        }
+}
+
+bool testeazaCastig(char c) {
+    // Cells as {column, row}, in the order the lines are tried.
+    static constexpr int lines[8][3][2] = {
+        {{0, 0}, {0, 1}, {0, 2}}, {{1, 0}, {1, 1}, {1, 2}}, {{2, 0}, {2, 1}, {2, 2}},
+        {{0, 0}, {1, 0}, {2, 0}}, {{0, 1}, {1, 1}, {2, 1}}, {{0, 2}, {1, 2}, {2, 2}},
+        {{0, 0}, {1, 1}, {2, 2}}, {{2, 0}, {1, 1}, {0, 2}},
+    };
+    for (const auto& line : lines) {
+        bool full = true;
+        for (const auto& cell : line) full = full && joc[cell[0]][cell[1]].symbol == c;
+        if (full) return true;
+    }
+    return false;
+}
+
+}  // namespace xo

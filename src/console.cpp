@@ -1,0 +1,70 @@
+#include "console.h"
+
+#include <iostream>
+
+#include "board.h"
+
+namespace xo {
+
+HANDLE hConsole = nullptr;
+
+void setColor(int attribute) { SetConsoleTextAttribute(hConsole, static_cast<WORD>(attribute)); }
+
+void gotoxy(int x, int y) {
+    COORD position;
+    position.X = static_cast<SHORT>(x);
+    position.Y = static_cast<SHORT>(y);
+    SetConsoleCursorPosition(GetStdHandle(STD_OUTPUT_HANDLE), position);
+}
+
+void eraseLine(int row) {
+    gotoxy(0, row);
+    std::cout << "\x1b[2K";  // EL 2: blank the whole row, caret stays
+}
+
+void deseneaza_linie_top(int y) {
+    for (int x = 0; x <= 12; x++) {
+        gotoxy(x, y);
+        std::cout << (x % 4 == 0 ? '+' : '-');
+    }
+}
+
+void deseneaza_mijloc(int y) {
+    for (int x = 0; x <= 12; x += 4) {
+        gotoxy(x, y);
+        std::cout << '|';
+    }
+}
+
+void deseneaza_tabel() {
+    gotoxy(2, 0);
+    setColor(roundColor);
+    std::cout << " ROUND " << round << " ";
+    setColor(fBRIGHT_WHITE);
+    for (int y = 2; y <= 8; y++) {
+        if (y % 2 == 0)
+            deseneaza_linie_top(y);
+        else
+            deseneaza_mijloc(y);
+    }
+}
+
+void update() {
+    const char computer = computerSymbol();
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++) {
+            const Cell& cell = joc[i][j];
+            const bool underCursor = i == tabelX && j == tabelY;
+            gotoxy(2 + 4 * i, 3 + 2 * j);
+            if (underCursor) setColor(fBRIGHT_TEAL);
+            if (cell.definitiv && cell.symbol == myPlayer)
+                setColor(underCursor ? xDefinitiv : fBRIGHT_BLUE);
+            else if (cell.definitiv && cell.symbol == computer)
+                setColor(underCursor ? oDefinitiv : fBRIGHT_GREEN);
+            // A decided round leaves the computer's marks as they are on screen.
+            if (!(joc_terminat && cell.symbol == computer)) std::cout << cell.symbol;
+            setColor(fBRIGHT_WHITE);
+        }
+}
+
+}  // namespace xo

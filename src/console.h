@@ -1,0 +1,34 @@
+// Caret, colours and the drawing of the game screen.
+#pragma once
+
+#include "console_api.h"
+
+namespace xo {
+
+extern HANDLE hConsole;  // where colour changes go; set once at start
+
+// Console attributes: foreground in bits 0-3, background in bits 4-7.
+constexpr int fBRIGHT_WHITE = 15;
+constexpr int fBRIGHT_GREEN = 10;
+constexpr int fBRIGHT_BLUE = 9;
+constexpr int fBRIGHT_RED = 12;
+constexpr int fYELLOW = 14;
+constexpr int fBRIGHT_TEAL = 11;
+constexpr int fBROWN = 6;
+constexpr int fGREEN = 2;
+constexpr int fBRIGHT_BROWN = 14;
+constexpr int xDefinitiv = 114;  // the person's placed mark under the cursor
+constexpr int oDefinitiv = 121;  // the computer's placed mark under the cursor
+constexpr int roundColor = 246;
+constexpr int scoreColor = 111;
+
+void setColor(int attribute);
+void gotoxy(int x, int y);
+void eraseLine(int row);
+
+void deseneaza_linie_top(int y);
+void deseneaza_mijloc(int y);
+void deseneaza_tabel();
+void update();
+
+}  // namespace xo

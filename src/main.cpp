@@ -1,0 +1,189 @@
+// X & 0: noughts and crosses against the computer, in a text console.
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+
+#include "board.h"
+#include "console.h"
+
+namespace xo {
+namespace {
+
+constexpr char KEY_ENTER = 13;
+constexpr char KEY_ESC = 27;
+constexpr char KEY_SPACE = 32;
+
+char key;                 // the last key read
+bool redraw = true;       // draw the cells and park the caret at the top of the loop
+bool canPlace = true;     // the cursor's cell holds the tentative mark
+int moves = 0;            // marks on the board this round, both sides
+int moveLimit = 8;        // the computer answers while moves is below this
+int scoreYou = 0;         // rounds won by the person
+int scoreCalculator = 0;  // rounds won by the computer
+
+char readKey() { return static_cast<char>(_getch()); }
+
+// Blocks until Space or Esc; every other key is ignored.
+char waitSpaceOrEsc() {
+    do key = readKey();
+    while (key != KEY_SPACE && key != KEY_ESC);
+    return key;
+}
+
+void showTitle() {
+    std::cout << "           <<<  X & 0  >>>" << "\n\n";
+    setColor(fBROWN);
+    std::cout << " |PLAY - Space|       |LEAVE - Esc| " << "\n";
+    setColor(fYELLOW);
+    std::cout << "\n\n" << " -> RULES :) ";
+    setColor(fYELLOW);
+    std::cout << "\n\n" << " - switch your position with ";
+    setColor(roundColor);
+    std::cout << " W, A, S, D " << "\n";
+    setColor(fYELLOW);
+    std::cout << " - press ";
+    setColor(roundColor);
+    std::cout << "ENTER";
+    setColor(fYELLOW);
+    std::cout << " to place";
+}
+
+void farewell() {
+    setColor(fBROWN);
+    std::cout << "\n\n\n" << "                               Bye, bye ! <3" << "\n";
+}
+
+// Moves the cursor one cell, carrying the tentative mark with it.
+void moveCursor(int dx, int dy) {
+    Cell& left = joc[tabelX][tabelY];
+    if (!left.definitiv) left.symbol = ' ';
+    pozX += 4 * dx;
+    tabelX += dx;
+    pozY += 2 * dy;
+    tabelY += dy;
+    Cell& entered = joc[tabelX][tabelY];
+    canPlace = !entered.definitiv;
+    if (canPlace) entered.symbol = myPlayer;
+}
+
+void placeMark() {
+    joc[tabelX][tabelY].definitiv = true;
+    canPlace = false;
+    moves++;
+    moveLimit = myPlayer == '0' ? 9 : 8;
+    if (moves < moveLimit) {
+        genereaza0();
+        moves++;
+    }
+}
+
+void showResult(int color, const char* message) {
+    gotoxy(0, 10);
+    setColor(color);
+    std::cout << message << "\n";
+    setColor(scoreColor);
+    std::cout << "\n" << " SCORE: ";
+    setColor(color);
+    std::cout << " you = " << scoreYou << "  calculator = " << scoreCalculator << "\n";
+    setColor(fBROWN);
+    std::cout << "\n" << "Continue - Space     Leave - Esc";
+}
+
+void nextRound() {
+    round++;
+    if (myPlayer == 'X') {
+        myPlayer = '0';
+        moves = 1;  // the computer's opening mark is about to be placed
+    } else {
+        myPlayer = 'X';
+        moves = 0;
+    }
+    eraseLine(10);
+    eraseLine(14);
+    resetJoc();
+    update();  // still decided: the computer's opening mark stays undrawn for now
+    redraw = true;
+    joc_terminat = false;
+    canPlace = true;
+}
+
+// Decides a round that may be over; false when the person leaves.
+bool roundOutcome() {
+    if (testeazaCastig(myPlayer)) {
+        joc_terminat = true;  // before the refresh, so the computer's reply stays hidden
+        update();
+        scoreYou++;
+        showResult(fGREEN, "  -> you won ! :D");
+    } else if (testeazaCastig(computerSymbol())) {
+        update();
+        joc_terminat = true;
+        scoreCalculator++;
+        showResult(fBRIGHT_RED, " -> you lost ! D: ");
+    } else if (moves == 9) {
+        update();
+        joc_terminat = true;
+        showResult(fYELLOW, " -> it's a tie ! .v.");
+    } else {
+        return true;
+    }
+    if (waitSpaceOrEsc() == KEY_ESC) {
+        farewell();
+        return false;
+    }
+    nextRound();
+    return true;
+}
+
+// Plays rounds until the person leaves at the end of one.
+void gameLoop() {
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    redraw = true;
+    setColor(fBRIGHT_WHITE);
+    resetJoc();
+    scoreYou = 0;
+    scoreCalculator = 0;
+    canPlace = true;
+    moves = 0;
+
+    for (;;) {
+        deseneaza_tabel();
+        if (redraw) {
+            update();
+            gotoxy(pozX, pozY);
+            redraw = false;
+        }
+
+        do key = readKey();
+        while (key != 'a' && key != 'd' && key != 'w' && key != 's' && key != KEY_ENTER);
+
+        if (key == 'd' && pozX <= 9) moveCursor(1, 0);
+        if (key == 'a' && pozX > 2) moveCursor(-1, 0);
+        if (key == 's' && pozY <= 4) moveCursor(0, 1);
+        if (key == 'w' && pozY > 1) moveCursor(0, -1);
+        if (key == KEY_ENTER && canPlace) {
+            placeMark();
+            if (moves > 4 && !roundOutcome()) return;
+        }
+        update();
+    }
+}
+
+}  // namespace
+}  // namespace xo
+
+int main() {
+    using namespace xo;
+    hConsole = GetStdHandle(STD_OUTPUT_HANDLE);
+    gotoxy(0, 0);
+    setColor(fYELLOW);
+    clearScreen();
+
+    showTitle();
+    if (waitSpaceOrEsc() == KEY_ESC) {
+        farewell();
+        return 0;
+    }
+    for (int row : {0, 2, 5, 7, 8}) eraseLine(row);
+    gameLoop();
+    return 0;
+}

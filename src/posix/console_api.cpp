@@ -1,0 +1,109 @@
+// The console the game talks to: its text stream and console calls land in the
+// screen buffer, and the terminal is brought up to date just before each key is awaited.
+#include "console_api.h"
+
+#include <iostream>
+#include <streambuf>
+
+#include <unistd.h>
+
+#include "console_session.h"
+#include "keys.h"
+#include "render.h"
+#include "screen.h"
+#include "tty.h"
+
+namespace {
+
+term::Screen screen;                     // what the game drew
+term::Renderer renderer;                 // what the terminal shows
+term::KeyReader keys(STDIN_FILENO);
+bool opened = false;                     // the first GetStdHandle has run
+bool offscreen = false;                  // no terminal: tests look at the buffer alone
+HANDLE const CONSOLE = &screen;          // the one handle there is
+
+// The game's text stream, written straight into the buffer, unbuffered, so each
+// character lands at the caret and in the colours in force when it was written.
+class ScreenStream : public std::streambuf {
+protected:
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) screen.write(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        for (std::streamsize i = 0; i < n; i++) screen.write(s[i]);
+        return n;
+    }
+};
+ScreenStream stream;
+
+void fitTerminal() {
+    int columns, rows;
+    if (!term::ttySize(columns, rows)) return;
+    screen.fit(columns, rows);
+    renderer.setSize(columns, rows);
+}
+
+void present() {
+    if (offscreen) return;
+    const std::string frame = renderer.frame(screen);
+    if (!frame.empty() && !term::writeAll(STDOUT_FILENO, frame)) term::ttyFail("output");
+}
+
+void onSignal() {
+    char drain[64];
+    while (read(term::ttyWakeFd(), drain, sizeof drain) > 0) {
+    }
+    if (term::ttyTakeResized()) fitTerminal();  // a new size repaints everything
+    if (term::ttyTakeResumed()) renderer.invalidate();
+}
+
+void atExit() { term::ttyClose(renderer.frame(screen)); }
+
+void open() {
+    if (opened) return;
+    opened = true;
+    std::cout.rdbuf(&stream);
+    if (offscreen) return;
+    term::ttyOpen(atExit);
+    fitTerminal();
+    keys.wakeFd = term::ttyWakeFd();
+    keys.beforeWait = present;
+    keys.onWake = onSignal;
+}
+
+}  // namespace
+
+HANDLE GetStdHandle(DWORD which) {
+    open();
+    return which == STD_OUTPUT_HANDLE ? CONSOLE : nullptr;
+}
+
+BOOL SetConsoleCursorPosition(HANDLE console, COORD position) {
+    return console == CONSOLE && screen.moveCaret(position.X, position.Y);
+}
+
+BOOL SetConsoleTextAttribute(HANDLE console, WORD attribute) {
+    if (console != CONSOLE) return false;
+    screen.setAttr(static_cast<std::uint8_t>(attribute));
+    return true;
+}
+
+int _getch() {
+    const int key = keys.next();
+    if (key < 0) term::ttyFail("input");
+    return key;
+}
+
+void clearScreen() { screen.clear(); }
+
+namespace console_session {
+
+void useOffscreen() {
+    offscreen = true;
+    open();
+}
+
+const term::Screen& buffer() { return screen; }
+
+}  // namespace console_session
