@@ -115,7 +115,12 @@ int KeyReader::next() {
         unsigned char bytes[256];
         const ssize_t n = read(fd_, bytes, sizeof bytes);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n <= 0) return -1;  // end of input, or EIO when the terminal is gone
+        if (n <= 0) {
+            // End of input, or EIO when the terminal is gone; a pending Esc can have no sequel.
+            decoder_.tick(decoder_.deadline());
+            if (decoder_.pop(key)) return key;
+            return -1;
+        }
         const Millis now = monotonicMillis();
         for (ssize_t i = 0; i < n; i++) decoder_.feed(bytes[i], now);
     }

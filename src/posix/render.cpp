@@ -21,6 +21,11 @@ int sgrBackground(int attr) {
     return (bg & 8 ? 100 : 40) + ansiIndex(bg);
 }
 
+// A blank shows only its background.
+bool looksSame(const Glyph& a, const Glyph& b) {
+    return a == b || (a.ch == ' ' && b.ch == ' ' && (a.attr & 0xf0) == (b.attr & 0xf0));
+}
+
 }  // namespace
 
 std::string sgr(std::uint8_t attr, int previous) {
@@ -85,7 +90,7 @@ std::string Renderer::frame(const Screen& screen) {
         for (int x = 0; x < columns; x++) {
             const Glyph& want = screen.at(x, y);
             Glyph& have = shown_[y * columns_ + x];
-            if (want == have) continue;
+            if (looksSame(want, have)) continue;
             moveTo(out, x, y);
             pen(out, want.attr);
             out += want.ch;

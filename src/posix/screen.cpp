@@ -6,10 +6,6 @@
 
 namespace term {
 
-namespace {
-constexpr char ERASE_LINE_BYTES[] = {ansi::ESC, '[', '2', 'K'};
-}
-
 Screen::Screen() { fit(MIN_WIDTH, MIN_HEIGHT); }
 
 void Screen::fit(int w, int h) {
@@ -38,26 +34,33 @@ bool Screen::moveCaret(int x, int y) {
 }
 
 void Screen::write(char c) {
-    // The one control sequence the game writes, EL 2, may arrive split across writes.
-    if (c == ERASE_LINE_BYTES[escMatched_]) {
-        if (++escMatched_ == sizeof ERASE_LINE_BYTES) {
-            escMatched_ = 0;
-            eraseRow();
+    const auto byte = static_cast<unsigned char>(c);
+    // Control sequences may arrive split across writes. EL 2 is the one the game
+    // writes; any other CSI sequence is swallowed whole rather than shown as text.
+    if (escape_ == Escape::Esc) {
+        escape_ = byte == '[' ? Escape::Csi : Escape::None;
+        params_.clear();
+        if (escape_ == Escape::Csi) return;
+    } else if (escape_ == Escape::Csi) {
+        if (byte >= 0x20 && byte <= 0x3f) {
+            if (params_.size() < 16) params_ += c;
+            return;
         }
-        return;
+        escape_ = Escape::None;
+        if (byte >= 0x40 && byte <= 0x7e) {
+            if (byte == 'K' && params_ == "2") eraseRow();
+            return;
+        }
     }
-    escMatched_ = 0;
+
     if (c == ansi::ESC) {
-        escMatched_ = 1;
-        return;
-    }
-    if (c == '\n') {
+        escape_ = Escape::Esc;
+    } else if (c == '\n') {
         caretX_ = 0;
         if (caretY_ < height_ - 1) caretY_++;
-        return;
+    } else if (byte >= 0x20 && byte < 0x7f) {
+        paint(c);  // anything else would not be one cell
     }
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7f) paint(c);  // anything else would not be one cell
 }
 
 void Screen::paint(char c) {

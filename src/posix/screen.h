@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace term {
@@ -46,7 +47,8 @@ private:
     int caretY_ = 0;
     std::uint8_t attr_ = 0;
     std::uint8_t blank_ = 0;  // the colour of the last clear, for cells added later
-    int escMatched_ = 0;  // bytes of ESC [ 2 K seen so far
+    enum class Escape { None, Esc, Csi } escape_ = Escape::None;  // inside a control sequence
+    std::string params_;  // the sequence's parameter bytes so far
 };
 
 }  // namespace term
