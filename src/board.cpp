@@ -40,8 +40,8 @@ void resetJoc() {
 
 void genereaza0() {
     int count = 0;
-    for (auto& column : joc)
-        for (Cell& cell : column) count += cell.symbol == ' ';
+    for (const auto& column : joc)
+        for (const Cell& cell : column) count += cell.symbol == ' ';
 
     if (count == 0) return;  // a full board has no move to make
     int r = std::rand() % count;

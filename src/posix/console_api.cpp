@@ -58,14 +58,14 @@ void onSignal() {
     if (term::ttyTakeResumed()) renderer.invalidate();
 }
 
-void atExit() { term::ttyClose(renderer.frame(screen)); }
+void closeConsole() { term::ttyClose(renderer.frame(screen)); }
 
-void open() {
+void openConsole() {
     if (opened) return;
     opened = true;
     std::cout.rdbuf(&stream);
     if (offscreen) return;
-    term::ttyOpen(atExit);
+    term::ttyOpen(closeConsole);
     fitTerminal();
     keys.wakeFd = term::ttyWakeFd();
     keys.beforeWait = present;
@@ -75,7 +75,7 @@ void open() {
 }  // namespace
 
 HANDLE GetStdHandle(DWORD which) {
-    open();
+    openConsole();
     return which == STD_OUTPUT_HANDLE ? CONSOLE : nullptr;
 }
 
@@ -101,7 +101,7 @@ namespace console_session {
 
 void useOffscreen() {
     offscreen = true;
-    open();
+    openConsole();
 }
 
 const term::Screen& buffer() { return screen; }

@@ -1,5 +1,6 @@
 #include "screen.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "ansi.h"
@@ -22,7 +23,7 @@ void Screen::fit(int w, int h) {
 
 void Screen::clear() {
     blank_ = attr_;
-    for (Glyph& g : cells_) g = Glyph{' ', attr_};
+    std::fill(cells_.begin(), cells_.end(), Glyph{' ', attr_});
     caretX_ = caretY_ = 0;
 }
 
@@ -72,7 +73,8 @@ void Screen::paint(char c) {
 }
 
 void Screen::eraseRow() {
-    for (int x = 0; x < width_; x++) cells_[caretY_ * width_ + x] = Glyph{' ', attr_};
+    const auto row = cells_.begin() + caretY_ * width_;
+    std::fill(row, row + width_, Glyph{' ', attr_});
 }
 
 }  // namespace term
