@@ -1,0 +1,235 @@
+#include "game_screen.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <sstream>
+#include <stdexcept>
+
+namespace xo_e2e {
+
+namespace {
+
+std::vector<std::string> words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+std::string describe(const e2e::Cell& c) {
+    std::ostringstream out;
+    out << "'" << c.ch << "' fg " << c.fg << " bg " << c.bg;
+    if (c.bold) out << " bold";
+    if (c.reverse) out << " reverse";
+    return out.str();
+}
+
+}  // namespace
+
+e2e::Options gameOptions(long frozenAt) {
+    e2e::Options o;
+    const char* command = std::getenv("X_AND_0");
+    o.argv = command && *command ? words(command) : std::vector<std::string>{XO_GAME_PATH};
+    const char* sync = std::getenv("X_AND_0_SYNC");
+    if (sync && std::string(sync) == "screen") o.sync = e2e::Sync::Screen;
+
+    // libfaketime, preloaded by hand rather than through the faketime
+    // command: that one forks, and would hide the game's exit status and
+    // stops behind its own. The monotonic clock keeps running, for the wait
+    // that tells a lone Esc from an escape sequence.
+    time_t t = frozenAt;
+    tm utc{};
+    gmtime_r(&t, &utc);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &utc);
+    o.env = {std::string("LD_PRELOAD=") + XO_LIBFAKETIME, std::string("FAKETIME=") + when,
+             "FAKETIME_DONT_FAKE_MONOTONIC=1", "TZ=UTC"};
+    return o;
+}
+
+void waitForTitle(e2e::PtySession& s) {
+    s.waitUntilReading();
+    s.waitForText(5, 0, " -> RULES :) ");
+}
+
+void startPlaying(e2e::PtySession& s) {
+    waitForTitle(s);
+    s.press(" ", 0, 2, " ROUND 1 ");
+}
+
+Layout titleLayout() {
+    return {
+        {0, 0, "           <<<  X & 0  >>>", kYellow},
+        {2, 0, " |PLAY - Space|       |LEAVE - Esc| ", kBrown},
+        {5, 0, " -> RULES :) ", kYellow},
+        {7, 0, " - switch your position with ", kYellow},
+        {7, 29, " W, A, S, D ", kKeyNames},
+        {8, 0, " - press ", kYellow},
+        {8, 9, "ENTER", kKeyNames},
+        {8, 14, " to place", kYellow},
+    };
+}
+
+Segment farewell(int row) { return {row, 0, std::string(31, ' ') + "Bye, bye ! <3", kBrown}; }
+
+namespace {
+
+::testing::AssertionResult compare(const e2e::PtySession& s, const Layout& layout) {
+    std::vector<bool> covered(size_t(s.rows() * s.cols()), false);
+    std::vector<std::string> faults;
+    for (const Segment& seg : layout) {
+        for (size_t i = 0; i < seg.text.size(); ++i) {
+            int col = seg.col + int(i);
+            covered[size_t(seg.row * s.cols() + col)] = true;
+            e2e::Cell c = s.cell(seg.row, col);
+            bool visible = seg.text[i] != ' ';
+            bool ok = c.ch == std::string(1, seg.text[i]) && c.bg == seg.colours.bg &&
+                      (!visible || c.fg == seg.colours.fg) && !c.bold && !c.reverse;
+            if (!ok) {
+                std::ostringstream f;
+                f << "row " << seg.row << " column " << col << ": want '" << seg.text[i] << "' fg "
+                  << (visible ? std::to_string(seg.colours.fg) : "any") << " bg " << seg.colours.bg << ", got "
+                  << describe(c);
+                faults.push_back(f.str());
+            }
+        }
+    }
+    for (int r = 0; r < s.rows(); ++r) {
+        for (int col = 0; col < s.cols(); ++col) {
+            if (covered[size_t(r * s.cols() + col)]) continue;
+            e2e::Cell c = s.cell(r, col);
+            if (c.ch != " " || c.bg != kBlack || c.reverse) {
+                faults.push_back("row " + std::to_string(r) + " column " + std::to_string(col) +
+                                 ": want a space on black, got " + describe(c));
+            }
+        }
+    }
+    if (faults.empty()) return ::testing::AssertionSuccess();
+    auto result = ::testing::AssertionFailure();
+    result << faults.size() << " cells differ from the expected screen:\n";
+    for (size_t i = 0; i < faults.size() && i < 12; ++i) result << "  " << faults[i] << "\n";
+    return result << "screen:\n" << s.dump();
+}
+
+}  // namespace
+
+::testing::AssertionResult shows(e2e::PtySession& s, const Layout& layout) {
+    if (s.options().sync == e2e::Sync::Screen) {
+        // Nothing tells when the program is done: wait, bounded, for the screen.
+        try {
+            s.waitFor([&] { return bool(compare(s, layout)); }, "the expected screen");
+        } catch (const std::runtime_error&) {
+            // compare() below says what differs
+        }
+    }
+    return compare(s, layout);
+}
+
+Snapshot snapshot(const e2e::PtySession& s) {
+    Snapshot snap;
+    snap.cols = s.cols();
+    for (int r = 0; r < s.rows(); ++r)
+        for (int c = 0; c < s.cols(); ++c) snap.cells.push_back(s.cell(r, c));
+    snap.cursor = s.cursor();
+    return snap;
+}
+
+::testing::AssertionResult same(const Snapshot& before, const Snapshot& now) {
+    if (!(before.cursor == now.cursor))
+        return ::testing::AssertionFailure() << "the cursor moved from " << before.cursor << " to " << now.cursor;
+    for (size_t i = 0; i < before.cells.size() && i < now.cells.size(); ++i) {
+        const e2e::Cell &a = before.cells[i], &b = now.cells[i];
+        if (a.ch != b.ch || a.fg != b.fg || a.bg != b.bg || a.bold != b.bold || a.reverse != b.reverse) {
+            return ::testing::AssertionFailure() << "row " << int(i) / before.cols << " column "
+                                                 << int(i) % before.cols << " changed from " << describe(a)
+                                                 << " to " << describe(b);
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult inGameModes(const termios& now, const termios& before) {
+    std::vector<std::string> faults;
+    if (now.c_lflag & ICANON) faults.push_back("ICANON is on");
+    if (now.c_lflag & ECHO) faults.push_back("ECHO is on");
+    if (!(now.c_lflag & ISIG)) faults.push_back("ISIG is off");
+    if (now.c_iflag & ICRNL) faults.push_back("ICRNL is on");
+    if (now.c_iflag & IXON) faults.push_back("IXON is on");
+    if (now.c_cc[VMIN] != 1) faults.push_back("VMIN is " + std::to_string(now.c_cc[VMIN]));
+    if (now.c_cc[VTIME] != 0) faults.push_back("VTIME is " + std::to_string(now.c_cc[VTIME]));
+    if ((now.c_oflag & OPOST) != (before.c_oflag & OPOST)) faults.push_back("OPOST changed");
+    if (faults.empty()) return ::testing::AssertionSuccess();
+    auto result = ::testing::AssertionFailure() << "not the game's tty modes:";
+    for (const auto& f : faults) result << " " << f << ";";
+    return result << " now " << e2e::describeModes(now);
+}
+
+::testing::AssertionResult sameModes(const termios& now, const termios& before) {
+    if (e2e::sameModes(now, before)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "tty modes differ:\n  before " << e2e::describeModes(before)
+                                         << "\n  now    " << e2e::describeModes(now);
+}
+
+// ---- the game screen ---------------------------------------------------------
+
+Layout BoardView::layout() const {
+    Layout l;
+    l.push_back({0, 2, " ROUND " + std::to_string(round) + " ", kKeyNames});
+    for (int r : {2, 4, 6, 8}) l.push_back({r, 0, "+---+---+---+", kBrightWhite});
+    for (int r : {3, 5, 7})
+        for (int c : {0, 4, 8, 12}) l.push_back({r, c, "|", kBrightWhite});
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            bool underCursor = cursor == CellRef{i, j};
+            Segment cell{3 + 2 * j, 2 + 4 * i, " ", kBrightWhite};
+            switch (cells[i][j]) {
+            case Look::Blank: break;
+            case Look::Tentative: cell.text = std::string(1, me), cell.colours = kCursorCell; break;
+            case Look::Mine:
+                cell.text = std::string(1, me);
+                cell.colours = underCursor ? kMineUnderCursor : kMine;
+                break;
+            case Look::Theirs:
+                cell.text = std::string(1, theirs());
+                cell.colours = underCursor ? kTheirsUnderCursor : kTheirs;
+                break;
+            }
+            l.push_back(cell);
+        }
+    }
+    return l;
+}
+
+BoardView BoardView::start(int round, const CellRef* opening) {
+    BoardView v;
+    v.round = round;
+    v.me = round % 2 ? 'X' : '0';
+    if (opening) {
+        v.at(*opening) = Look::Theirs;
+        if (*opening == CellRef{0, 0}) v.cursor = {0, 1};
+    }
+    v.at(v.cursor) = Look::Tentative;
+    return v;
+}
+
+void moveTo(e2e::PtySession& s, BoardView& v, CellRef to) {
+    while (!(v.cursor == to)) {
+        CellRef next = v.cursor;
+        const char* key;
+        if (to.col != next.col) {
+            key = to.col > next.col ? "d" : "a";
+            next.col += to.col > next.col ? 1 : -1;
+        } else {
+            key = to.row > next.row ? "s" : "w";
+            next.row += to.row > next.row ? 1 : -1;
+        }
+        s.press(key);
+        if (v.at(v.cursor) == Look::Tentative) v.at(v.cursor) = Look::Blank;
+        v.cursor = next;
+        if (v.at(next) == Look::Blank) v.at(next) = Look::Tentative;
+    }
+}
+
+e2e::Pos roundStartCaret(const BoardView& v) { return {1 + 2 * v.cursor.row, 2 + 4 * v.cursor.col}; }
+
+}  // namespace xo_e2e

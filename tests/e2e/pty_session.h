@@ -1,0 +1,176 @@
+// Runs a terminal program in a pseudo-terminal and keeps a model of its
+// screen (libvterm), so that end-to-end tests can type keys and look at every
+// cell, colour, the cursor and the tty modes, as a person at a terminal would.
+//
+// The program is only an argument: the same tests can drive a native build or
+// the same game under some other runner.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace e2e {
+
+// Colour of a cell as an ANSI 16-colour index (0-7 normal, 8-15 bright), or
+// one of these when the terminal did not get an indexed colour.
+constexpr int kDefaultColour = -1;  // SGR 39 / 49, the terminal's own colour
+constexpr int kOtherColour = -2;    // RGB or 256-colour
+
+struct Cell {
+    std::string ch;  // UTF-8; an untouched cell reads as a space
+    int fg = kDefaultColour;
+    int bg = kDefaultColour;
+    bool bold = false;
+    bool reverse = false;
+};
+
+struct Pos {
+    int row = 0;
+    int col = 0;
+    bool operator==(const Pos& o) const { return row == o.row && col == o.col; }
+};
+std::ostream& operator<<(std::ostream& out, const Pos& p);
+
+struct ExitStatus {
+    bool exited = false;  // ended by exit(): code is valid
+    int code = 0;
+    bool signaled = false;  // killed: signal is valid
+    int signal = 0;
+    std::string describe() const;
+};
+
+// How the driver knows that the program has dealt with a key.
+enum class Sync {
+    // Watch the process: it is blocked waiting for the next key, it has woken
+    // since the key was sent and all of its output has been read. Exact, but
+    // only for a native program that waits with poll(2) or read(2).
+    Process,
+    // Only look at the screen: press() sends, and the test waits for what it
+    // expects to see (press() with an expectation, waitForText, waitFor).
+    Screen,
+};
+
+struct Options {
+    std::vector<std::string> argv;  // the program and its arguments
+    std::vector<std::string> env;   // "NAME=value": set on top of this process's environment
+    int rows = 24;
+    int cols = 80;
+    bool stdinFromPipe = false;  // keys go through a pipe, not the terminal
+    Sync sync = Sync::Process;
+    std::chrono::milliseconds timeout{10000};  // bound of every wait
+};
+
+class PtySession {
+public:
+    explicit PtySession(Options options);
+    ~PtySession();
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    pid_t pid() const { return pid_; }
+    const Options& options() const { return opt_; }
+
+    // ---- input -------------------------------------------------------
+    // Writes bytes to the program's input and returns at once.
+    void send(std::string_view bytes);
+    // Sends one key (all bytes in one write) and waits until the program has
+    // handled it. With Sync::Screen, waits for `expectedText` at (row, col)
+    // when one is given; with Sync::Process the expectation is checked too.
+    void press(std::string_view bytes);
+    void press(std::string_view bytes, int row, int col, std::string_view expectedText);
+    // Closes the pipe that feeds standard input (stdinFromPipe only).
+    void closeInputPipe();
+    // Closes the terminal's master side: the terminal goes away.
+    void hangUp();
+
+    // ---- waiting (bounded by options().timeout; throws on time-out) ----
+    // Waits until the program is blocked waiting for a key and all its output
+    // is on the model screen. With Sync::Screen it only reads what has come so
+    // far: the checks that follow must wait for what they expect to see.
+    void waitUntilReading();
+    void waitForText(int row, int col, std::string_view text);
+    void waitFor(const std::function<bool()>& condition, std::string_view what);
+    // Waits for the program to end; reads all its output first.
+    ExitStatus waitExit();
+    // Waits for the program to be stopped by a signal and returns it.
+    int waitStopped();
+    void signal(int sig);
+    // Changes the terminal's size, as a window resize does (SIGWINCH).
+    void resize(int rows, int cols);
+    bool running() const { return !finished_; }
+
+    // ---- the screen --------------------------------------------------
+    int rows() const { return rows_; }
+    int cols() const { return cols_; }
+    std::string row(int r) const;  // all columns, UTF-8
+    std::string text(int r, int c, int len) const;
+    Cell cell(int r, int c) const;
+    Pos cursor() const;
+    bool cursorVisible() const { return cursorVisible_; }
+    // The colours that text written now would get (after ESC[0m: default).
+    int penForeground() const;
+    int penBackground() const;
+    int scrolledLines() const { return scrolled_; }
+    std::string dump() const;  // the screen with row numbers, for messages
+    // Overwrites the model screen as if someone else had written on the
+    // terminal (a shell while the program is suspended, say): every cell
+    // becomes '#' in the terminal's default colours.
+    void scribble();
+
+    // ---- tty modes and standard error ----------------------------------
+    const termios& initialModes() const { return initialModes_; }
+    termios modes() const;
+    std::string stderrText();  // all read so far; everything once ended
+
+private:
+    void shutDown();
+    void pump(int waitMs);  // reads the master and standard error into the model
+    void markSent();        // notes, before a key or signal goes out, how often the program has slept
+    void readStatusPipe(int waitMs);
+    bool processIsReading(unsigned long long* switches, std::string* why) const;
+    bool inputPending() const;
+    [[noreturn]] void fail(const std::string& what) const;
+    static int colourIndex(const void* vtermColor);
+
+    Options opt_;
+    int rows_ = 0;
+    int cols_ = 0;
+    pid_t pid_ = -1;
+    pid_t supervisor_ = -1;
+    int master_ = -1;
+    int slave_ = -1;
+    int stdinPipe_ = -1;
+    int stderrPipe_ = -1;
+    int statusPipe_ = -1;
+    VTerm* vt_ = nullptr;
+    VTermScreen* screen_ = nullptr;
+    termios initialModes_{};
+    bool cursorVisible_ = true;
+    int scrolled_ = 0;
+    bool finished_ = false;
+    bool stopped_ = false;
+    int stopSignal_ = 0;
+    int waitStatus_ = 0;
+    unsigned long long switchesAtSend_ = 0;
+    bool awaitingWake_ = false;
+    std::string stderr_;
+    std::string statusBuf_;
+
+    friend struct SessionCallbacks;
+};
+
+// True when every field of the two termios is the same (what `stty -g` shows).
+bool sameModes(const termios& a, const termios& b);
+std::string describeModes(const termios& t);
+
+}  // namespace e2e
