@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Debian packages the tests need; apt-get runs only when one is missing.
+# Debian packages the tests need, and those named as arguments by a step that
+# needs more; apt-get runs only when one is missing.
 set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
   googletest libgtest-dev libbenchmark-dev
   libvterm-dev faketime
+  "$@"
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The game's own build with warnings as errors, and every unit and end-to-end test.
 set -euo pipefail
+cd "$(dirname "$0")/../.."
 
 cmake -S . -B build/check -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXO_WERROR=ON >/dev/null
 cmake --build build/check

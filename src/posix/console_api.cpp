@@ -35,7 +35,7 @@ protected:
         return n;
     }
 };
-ScreenStream stream;
+ScreenStream& stream = *new ScreenStream;  // never destroyed: std::cout flushes into it at exit
 
 void fitTerminal() {
     int columns, rows;

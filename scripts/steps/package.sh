@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# The game as it ships: a release build packed with CPack into a Debian package,
+# then the manual page, the install rules and the package itself tested.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+# What every build needs, and the tools that make and read the package.
+scripts/steps/deps.sh dpkg-dev groff-base perl
+
+# The release preset is what the README builds; the tests come on top of it
+# here only to reach the terminal driver.
+cmake --preset release -B build/package -DXO_TESTS=ON -DXO_PACKAGE_TESTS=ON >/dev/null
+cmake --build build/package --target x-and-0 xo_farewell_check
+ctest --test-dir build/package -L package --output-on-failure
