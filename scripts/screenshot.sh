@@ -15,19 +15,7 @@ out=${OUT_DIR:-docs}
 columns=44 # the smallest terminal the game asks for, so nothing but the game shows
 rows=19
 
-packages=(xvfb xterm x11-apps xdotool netpbm fonts-dejavu-core python3)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+scripts/install-missing xvfb xterm x11-apps xdotool netpbm fonts-dejavu-core python3
 
 cmake --preset release -B "$build" >/dev/null
 cmake --build "$build" --target x-and-0

@@ -4,8 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-# What every build needs, and the tools that make and read the package.
-scripts/steps/deps.sh dpkg-dev groff-base perl
+# The tools that make and read the package.
+scripts/install-missing dpkg-dev groff-base perl
 
 # The release preset is what the README builds; the tests come on top of it
 # here only to reach the terminal driver.
