@@ -52,7 +52,16 @@ INSTANTIATE_TEST_SUITE_P(
         DecoderCase{"BrokenCsiKeepsTheByteAfterIt", {{"\x1b[1\rw", 0}}, 100, {13, 'w'}},
         DecoderCase{"StrayUtf8ContinuationIsNoKey", {{"\x80\xbfs", 0}}, 0, {'s'}},
         DecoderCase{"BrokenUtf8KeepsTheByteAfterIt", {{"\xe2\x82" "d", 0}}, 0, {'d'}},
-        DecoderCase{"AltUtf8SwallowedWhole", {{"\x1b\xc3\xa9" "a", 0}}, 100, {'a'}}),
+        DecoderCase{"AltUtf8SwallowedWhole", {{"\x1b\xc3\xa9" "a", 0}}, 100, {'a'}},
+        // Alt+[ and Alt+Shift+O send ESC [ and ESC O, the openings of CSI and SS3:
+        // with nothing more within the Esc wait, a later key stands alone.
+        DecoderCase{"AltLeftBracketThenMoveKeyLater", {{"\x1b[", 0}, {"w", 400}}, 10000, {'w'}},
+        DecoderCase{"AltLeftBracketThenSpaceAndEnterLater", {{"\x1b[", 0}, {" \r", 400}}, 10000, {' ', 13}},
+        DecoderCase{"AltShiftOThenSpaceLater", {{"\x1bO", 0}, {" ", 400}}, 10000, {' '}},
+        DecoderCase{"AltShiftOThenEscLater", {{"\x1bO", 0}, {"\x1b", 400}}, 10000, {27}},
+        // An SS3 sequence ends with a character; Esc or Enter right after ESC O begins afresh.
+        DecoderCase{"EscRightAfterSs3Opening", {{"\x1bO\x1bOw", 0}}, 10000, {}},
+        DecoderCase{"EnterRightAfterSs3Opening", {{"\x1bO\r", 0}}, 10000, {13}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Through a real pipe, read by the same reader the game uses, with real timing.

@@ -2,6 +2,8 @@
 # A short run of x-and-0-bench, the console layer's output while a scripted game
 # is played, and its counters checked against the figures the layer must reach.
 set -euo pipefail
+cd "$(dirname "$0")/../.."
+scripts/install-missing python3
 
 build=build/bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DXO_TESTS=OFF -DXO_BENCH=ON >/dev/null

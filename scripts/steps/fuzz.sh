@@ -4,6 +4,8 @@
 # A crash, a leak, a hang or a failed check fails the step; the input that did
 # it is printed, to be kept in tests/fuzz/regressions/<target>/.
 set -euo pipefail
+cd "$(dirname "$0")/../.."
+scripts/install-missing clang libclang-rt-14-dev
 
 seconds=${XO_FUZZ_SECONDS:-45}
 build=build/fuzz

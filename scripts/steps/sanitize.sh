@@ -1,22 +1,22 @@
 #!/usr/bin/env bash
 # The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer
-# and run. Reports go to files as well as failing the process, so that a report
-# from a program a test expected to fail (or from a child it started) still
-# fails the step.
+# and run. Sanitizer reports are written to files and any one fails the step,
+# also from a program that a test expected to fail or a child that it started.
 set -euo pipefail
+cd "$(dirname "$0")/../.."
 
 build=build/sanitize
-flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+flags="-O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 # The runtimes linked in statically: the end-to-end tests preload libfaketime,
 # and a shared ASan runtime insists on coming first.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined -static-libasan -static-libubsan" >/dev/null
 cmake --build "$build"
 
 reports=$(mktemp -d)
 trap 'rm -rf "$reports"' EXIT
-export ASAN_OPTIONS="log_path=$reports/asan:detect_leaks=1:abort_on_error=0:print_summary=1"
+export ASAN_OPTIONS="log_path=$reports/asan:detect_leaks=1"
 export UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=1"
 
 status=0

@@ -54,8 +54,11 @@ void onSignal() {
     char drain[64];
     while (read(term::ttyWakeFd(), drain, sizeof drain) > 0) {
     }
-    if (term::ttyTakeResized()) fitTerminal();  // a new size repaints everything
-    if (term::ttyTakeResumed()) renderer.invalidate();
+    // After a resize the terminal may have reflowed or cut what it showed, even
+    // when several resizes end at the old size: repaint it all.
+    const bool resized = term::ttyTakeResized();
+    if (resized) fitTerminal();
+    if (resized || term::ttyTakeResumed()) renderer.invalidate();
 }
 
 void closeConsole() { term::ttyClose(renderer.frame(screen)); }

@@ -22,6 +22,10 @@ int utf8Continuations(unsigned char byte) {
 
 void KeyDecoder::feed(unsigned char byte, Millis now) {
     if (state_ == State::Escape && now - escAt_ >= ESC_WAIT) tick(now);
+    // ESC [ or ESC O with nothing more within the Esc wait was Alt+[ or Alt+O:
+    // a later byte stands alone.
+    if ((state_ == State::Csi || state_ == State::Ss3) && now - lastAt_ >= ESC_WAIT) state_ = State::Ground;
+    lastAt_ = now;
 
     switch (state_) {
     case State::Ground:
@@ -41,6 +45,7 @@ void KeyDecoder::feed(unsigned char byte, Millis now) {
         return;
     case State::Ss3:
         state_ = State::Ground;
+        if (byte < 0x20 || byte > 0x7e) ground(byte, now);  // not a character: start afresh
         return;
     case State::Utf8:
         if ((byte & 0xc0) == 0x80) {

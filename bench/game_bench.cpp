@@ -1,0 +1,473 @@
+// x-and-0-bench: what the console layer sends to the terminal while a game is
+// played, key by key.
+//
+// Each iteration starts the real game (its main(), the real console layer) in
+// a child process whose standard input is a pseudo-terminal, 80x24, and whose
+// standard output is a SOCK_SEQPACKET socket: every write(2) arrives as one
+// message, so write calls and bytes are counted exactly. The parent types the
+// keys, each once the game has read the one before and is blocked waiting again.
+//
+// Link-time wrappers (see CMakeLists.txt) add, inside the child:
+//  - what a naive console would have sent for the same calls: every caret move
+//    as CUP, every colour change as a full SGR, every character of text;
+//  - the time the layer takes to compute a frame and to write it;
+//  - whether the screen buffer changed since the last frame, read from the
+//    buffer itself, so that a key's writes can be checked against it;
+//  - a fixed seed for the computer's moves, so that every run plays the same.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <pty.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "board.h"
+#include "console_api.h"
+#include "render.h"
+#include "screen.h"
+
+int xo_game_main();
+
+namespace {
+
+// What the child tells the parent, in memory both share.
+struct Shared {
+    std::atomic<long> naiveBytes{0};
+    std::atomic<long> frames{0};          // frames computed, one before each wait for a key
+    std::atomic<long> changedFrames{0};   // ... of which the buffer had changed since the last
+    std::atomic<long> sentFrames{0};      // frames written by the layer before a wait
+    std::atomic<long> frameNanos{0};      // computing and writing those
+    std::atomic<long> computeNanos{0};    // computing every frame
+    // The board as of the last frame, for the parent to plan its keys.
+    std::atomic<int> cursorX{0}, cursorY{0};
+    std::atomic<bool> placed[3][3];
+    std::atomic<bool> roundOver{false};
+};
+
+Shared* shared = nullptr;
+
+long nanosNow() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000000000L + ts.tv_nsec;
+}
+
+// The child's view of the last frame's buffer, to tell whether it changed.
+struct Snapshot {
+    std::vector<term::Glyph> cells;
+    int width = 0, height = 0, caretX = -1, caretY = -1;
+
+    bool update(const term::Screen& s) {
+        bool changed = s.width() != width || s.height() != height || s.caretX() != caretX || s.caretY() != caretY;
+        cells.resize(static_cast<size_t>(s.width()) * s.height());
+        for (int y = 0; y < s.height(); y++)
+            for (int x = 0; x < s.width(); x++) {
+                term::Glyph& g = cells[static_cast<size_t>(y) * s.width() + x];
+                changed = changed || g != s.at(x, y);
+                g = s.at(x, y);
+            }
+        width = s.width();
+        height = s.height();
+        caretX = s.caretX();
+        caretY = s.caretY();
+        return changed;
+    }
+};
+Snapshot lastFrame;
+long frameStarted = 0;
+
+// Text the game writes, counted on its way into the layer's screen stream.
+class NaiveText : public std::streambuf {
+public:
+    explicit NaiveText(std::streambuf* layer) : layer_(layer) {}
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) shared->naiveBytes += 1;
+        return layer_->sputc(traits_type::to_char_type(c));
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        shared->naiveBytes += n;
+        return layer_->sputn(s, n);
+    }
+
+private:
+    std::streambuf* layer_;
+};
+
+}  // namespace
+
+// The wrapped symbols are the C++ names of the layer's functions; see CMakeLists.txt.
+// Declared with C linkage only to take those names: they are still called as C++.
+#ifdef __clang__
+#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
+#endif
+extern "C" {
+BOOL __real__Z24SetConsoleCursorPositionPv5COORD(HANDLE, COORD);
+BOOL __real__Z23SetConsoleTextAttributePvt(HANDLE, WORD);
+void __real__Z11clearScreenv();
+std::string __real__ZN4term8Renderer5frameB5cxx11ERKNS_6ScreenE(term::Renderer*, const term::Screen&);
+bool __real__ZN4term8writeAllEiRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE(int, const std::string&);
+
+BOOL __wrap__Z24SetConsoleCursorPositionPv5COORD(HANDLE console, COORD at) {
+    shared->naiveBytes += static_cast<long>(std::string("\x1b[" + std::to_string(at.Y + 1) + ';' +
+                                                        std::to_string(at.X + 1) + 'H').size());
+    return __real__Z24SetConsoleCursorPositionPv5COORD(console, at);
+}
+
+BOOL __wrap__Z23SetConsoleTextAttributePvt(HANDLE console, WORD attribute) {
+    shared->naiveBytes += static_cast<long>(term::sgr(static_cast<std::uint8_t>(attribute)).size());
+    return __real__Z23SetConsoleTextAttributePvt(console, attribute);
+}
+
+void __wrap__Z11clearScreenv() {
+    shared->naiveBytes += static_cast<long>(std::strlen("\x1b[2J\x1b[1;1H"));
+    __real__Z11clearScreenv();
+}
+
+std::string __wrap__ZN4term8Renderer5frameB5cxx11ERKNS_6ScreenE(term::Renderer* renderer, const term::Screen& screen) {
+    frameStarted = nanosNow();
+    std::string frame = __real__ZN4term8Renderer5frameB5cxx11ERKNS_6ScreenE(renderer, screen);
+    shared->computeNanos += nanosNow() - frameStarted;
+    shared->frames += 1;
+    if (lastFrame.update(screen)) shared->changedFrames += 1;
+    shared->cursorX = xo::tabelX;
+    shared->cursorY = xo::tabelY;
+    for (int x = 0; x < 3; x++)
+        for (int y = 0; y < 3; y++) shared->placed[x][y] = xo::joc[x][y].definitiv;
+    shared->roundOver = xo::joc_terminat;
+    return frame;
+}
+
+bool __wrap__ZN4term8writeAllEiRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE(int fd, const std::string& bytes) {
+    const bool written = __real__ZN4term8writeAllEiRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE(fd, bytes);
+    shared->frameNanos += nanosNow() - frameStarted;
+    shared->sentFrames += 1;
+    return written;
+}
+
+// The seed of the computer's moves.
+time_t __wrap_time(time_t* out) {
+    if (out) *out = 1;
+    return 1;
+}
+}
+
+namespace {
+
+enum class Kind { Title, Space, Move, Place, Ignored, Leave };
+
+struct Key {
+    Kind kind;
+    std::string bytes;
+};
+
+struct KeyResult {
+    Kind kind;
+    bool changed;  // the screen buffer changed
+    long writes;
+    long bytes;
+    long naive;
+};
+
+struct Game {
+    std::string error;
+    std::vector<KeyResult> keys;
+    long frameNanos = 0;
+    long sentFrames = 0;
+    long computeNanos = 0;
+    long frames = 0;
+};
+
+// The child: the game itself, its console on the given descriptors.
+[[noreturn]] void runGame(int input, int output) {
+    dup2(input, STDIN_FILENO);
+    dup2(output, STDOUT_FILENO);
+    GetStdHandle(STD_OUTPUT_HANDLE);  // opens the console, as the game's first call does
+    // exit() leaves this frame in place, so `naive` outlives the streams' last flush.
+    NaiveText naive(std::cout.rdbuf());
+    std::cout.rdbuf(&naive);
+    std::exit(xo_game_main());
+}
+
+// The kernel's word on the child: bytes it has read, and whether it is blocked in poll(2).
+struct ChildState {
+    long readBytes = -1;
+    bool polling = false;
+};
+
+ChildState childState(pid_t pid) {
+    ChildState state;
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    for (std::string name; io >> name;) {
+        long value;
+        io >> value;
+        if (name == "rchar:") state.readBytes = value;
+    }
+    std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    syscall >> number;  // "running" when it is not in a system call
+    state.polling = number == 7 || number == 271;  // poll, ppoll
+    return state;
+}
+
+class Driver {
+public:
+    ~Driver() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        for (int fd : {master_, slave_, frames_, gameEnd_})
+            if (fd >= 0) close(fd);
+    }
+
+    std::string start() {
+        winsize size{};
+        size.ws_col = 80;
+        size.ws_row = 24;
+        if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return "openpty failed";
+        int ends[2];
+        if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return "socketpair failed";
+        frames_ = ends[0];
+        gameEnd_ = ends[1];
+        std::fflush(nullptr);  // nothing of ours may be flushed again by the child
+        pid_ = fork();
+        if (pid_ < 0) return "fork failed";
+        if (pid_ == 0) {
+            close(master_);
+            close(frames_);
+            runGame(slave_, gameEnd_);
+        }
+        close(gameEnd_);
+        gameEnd_ = -1;
+        return "";
+    }
+
+    // Waits until the child has read `readBytes` in all and is blocked for a key again.
+    bool settle(long readBytes) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < giveUp) {
+            const ChildState state = childState(pid_);
+            if (state.readBytes >= readBytes && state.polling) return true;
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        return false;
+    }
+
+    bool waitForExit() {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < giveUp) {
+            int status;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return false;
+    }
+
+    long readBytes() const { return childState(pid_).readBytes; }
+
+    // The write(2) calls the game has made since the last call, and their bytes.
+    void drain(long& writes, long& bytes) {
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t n = recv(frames_, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n <= 0) return;
+            writes++;
+            bytes += n;
+        }
+    }
+
+    bool type(const std::string& bytes) {
+        return write(master_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    }
+
+private:
+    pid_t pid_ = -1;
+    int master_ = -1, slave_ = -1, frames_ = -1, gameEnd_ = -1;
+};
+
+std::string describe(const std::vector<Key>& keys, size_t i) {
+    std::ostringstream s;
+    s << "key " << i << " (";
+    for (unsigned char c : keys[i].bytes) {
+        if (c >= 0x20 && c < 0x7f)
+            s << c;
+        else
+            s << "\\x" << std::hex << static_cast<int>(c) << std::dec;
+    }
+    s << ")";
+    return s.str();
+}
+
+// The keys that take the cursor from where it is to the first free cell, then place.
+std::vector<Key> placeOnFirstFreeCell() {
+    for (int y = 0; y < 3; y++)
+        for (int x = 0; x < 3; x++) {
+            if (shared->placed[x][y]) continue;
+            std::vector<Key> keys;
+            for (int dx = x - shared->cursorX; dx != 0; dx += dx > 0 ? -1 : 1)
+                keys.push_back({Kind::Move, dx > 0 ? "d" : "a"});
+            for (int dy = y - shared->cursorY; dy != 0; dy += dy > 0 ? -1 : 1)
+                keys.push_back({Kind::Move, dy > 0 ? "s" : "w"});
+            keys.push_back({Kind::Place, "\r"});
+            return keys;
+        }
+    return {};
+}
+
+Game play() {
+    Game game;
+    shared->naiveBytes = 0;
+    shared->frames = shared->changedFrames = shared->sentFrames = 0;
+    shared->frameNanos = shared->computeNanos = 0;
+
+    Driver driver;
+    if (std::string error = driver.start(); !error.empty()) return {error, {}, 0, 0, 0, 0};
+
+    // The title, and keys that it ignores.
+    std::vector<Key> keys = {{Kind::Title, ""}, {Kind::Ignored, "x"}, {Kind::Ignored, "\x1b[A"}, {Kind::Space, " "}};
+    // Twenty moves over the empty grid, from the top-left cell and back to the top right.
+    for (const char* move : {"d", "d", "s", "s", "a", "a", "w", "w", "s", "d", "d", "w", "a", "a", "s", "s", "d", "d", "w", "w"})
+        keys.push_back({Kind::Move, move});
+    // Keys that change nothing in a round: the edges, uppercase, Space, an arrow.
+    for (const char* key : {"w", "d", "W", " ", "\x1b[B"}) keys.push_back({Kind::Ignored, key});
+
+    bool placedOnce = false;
+    // The counts as of the last time the game waited for a key (zero before it started).
+    long readSoFar = 0, naiveBefore = 0, changedBefore = 0;
+    for (size_t i = 0; i < keys.size(); i++) {
+        const Key& key = keys[i];
+        readSoFar += static_cast<long>(key.bytes.size());
+        if (!key.bytes.empty() && !driver.type(key.bytes)) return {"typing failed", {}, 0, 0, 0, 0};
+        const bool settled = key.kind == Kind::Leave ? driver.waitForExit() : driver.settle(readSoFar);
+        if (!settled) {
+            game.error = describe(keys, i) + (key.kind == Kind::Leave ? ": the game did not end well"
+                                                                         : ": the game did not wait for the next key");
+            return game;
+        }
+        KeyResult result{key.kind, shared->changedFrames > changedBefore, 0, 0, shared->naiveBytes - naiveBefore};
+        changedBefore = shared->changedFrames;
+        naiveBefore = shared->naiveBytes;
+        driver.drain(result.writes, result.bytes);
+        game.keys.push_back(result);
+
+        // Once the grid has been toured: place marks until the round is decided, then leave.
+        if (i + 1 == keys.size() && key.kind != Kind::Leave) {
+            if (shared->roundOver) {
+                keys.push_back({Kind::Leave, "\x1b"});
+            } else {
+                for (const Key& next : placeOnFirstFreeCell()) keys.push_back(next);
+                if (!placedOnce) keys.push_back({Kind::Ignored, "\r"});  // Enter again on the placed mark
+                placedOnce = true;
+            }
+        }
+    }
+    game.frameNanos = shared->frameNanos;
+    game.sentFrames = shared->sentFrames;
+    game.computeNanos = shared->computeNanos;
+    game.frames = shared->frames;
+    return game;
+}
+
+// Sums over the keys of one kind.
+struct Tally {
+    long keys = 0, writes = 0, bytes = 0, naive = 0;
+    void add(const KeyResult& k) {
+        keys++;
+        writes += k.writes;
+        bytes += k.bytes;
+        naive += k.naive;
+    }
+};
+
+void ScriptedGame(benchmark::State& state) {
+    void* memory = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) {
+        state.SkipWithError("mmap failed");
+        return;
+    }
+    shared = new (memory) Shared;
+
+    Tally title, space, moves, places, ignored, leave, all, changed;
+    long wrongKeys = 0, games = 0, frameNanos = 0, sentFrames = 0, computeNanos = 0, frames = 0;
+    for (auto _ : state) {
+        const Game game = play();
+        if (!game.error.empty()) {
+            state.SkipWithError(game.error.c_str());
+            break;
+        }
+        games++;
+        for (const KeyResult& k : game.keys) {
+            if (k.kind != Kind::Title) all.add(k);
+            if (k.changed) changed.add(k);
+            if (k.writes != (k.changed ? 1 : 0)) wrongKeys++;
+            switch (k.kind) {
+            case Kind::Title: title.add(k); break;
+            case Kind::Space: space.add(k); break;
+            case Kind::Move: moves.add(k); break;
+            case Kind::Place: places.add(k); break;
+            case Kind::Ignored: ignored.add(k); break;
+            case Kind::Leave: leave.add(k); break;
+            }
+        }
+        frameNanos += game.frameNanos;
+        sentFrames += game.sentFrames;
+        computeNanos += game.computeNanos;
+        frames += game.frames;
+    }
+    munmap(memory, sizeof(Shared));
+    if (games == 0) return;
+
+    auto per = [](long total, long count) { return count ? static_cast<double>(total) / count : 0.0; };
+    auto& c = state.counters;
+    c["title_bytes"] = per(title.bytes, games);
+    c["title_writes"] = per(title.writes, games);
+    c["space_bytes"] = per(space.bytes, space.keys);
+    c["space_naive"] = per(space.naive, space.keys);
+    c["moves"] = per(moves.keys, games);
+    c["move_bytes"] = per(moves.bytes, moves.keys);
+    c["move_naive"] = per(moves.naive, moves.keys);
+    c["move_writes"] = per(moves.writes, moves.keys);
+    c["places"] = per(places.keys, games);
+    c["place_bytes"] = per(places.bytes, places.keys);
+    c["place_naive"] = per(places.naive, places.keys);
+    c["ignored_keys"] = per(ignored.keys, games);
+    c["ignored_writes"] = per(ignored.writes, games);
+    c["leave_bytes"] = per(leave.bytes, leave.keys);
+    c["leave_writes"] = per(leave.writes, leave.keys);
+    c["keys"] = per(all.keys, games);
+    c["changing_keys"] = per(changed.keys, games);
+    c["changing_key_writes"] = per(changed.writes, games);
+    c["wrong_write_counts"] = per(wrongKeys, games);
+    c["bytes_per_key"] = per(all.bytes, all.keys);
+    c["naive_bytes_per_key"] = per(all.naive, all.keys);
+    c["frame_ns"] = per(frameNanos, sentFrames);
+    c["compute_ns"] = per(computeNanos, frames);
+}
+
+// The time shown is that of a whole scripted game, waits included; the layer's
+// own time per frame is the frame_ns counter.
+BENCHMARK(ScriptedGame)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

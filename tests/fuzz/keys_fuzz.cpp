@@ -1,0 +1,158 @@
+// Fuzzes the key decoder against a reference reading of the terminal's bytes.
+//
+// The input is a series of reads: a header byte, then up to 16 bytes that
+// arrive together. The header gives the pause before the read (so the Esc
+// wait is decided by the input, not by the clock) and whether the reader's
+// poll timed out first, as it does when a pause outlasts a pending Esc.
+//
+// The reference reads the whole byte stream at once, with look-ahead, where the
+// decoder goes one byte at a time: the two are written differently on purpose.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "keys.h"
+
+namespace {
+
+using term::Millis;
+
+struct Arrival {
+    unsigned char byte;
+    Millis at;
+};
+
+constexpr unsigned char ESC = 0x1b;
+// Pauses around the Esc wait, and one a person makes between keys.
+constexpr Millis PAUSES[8] = {0, 0, 1, 10, term::ESC_WAIT - 1, term::ESC_WAIT, term::ESC_WAIT + 1, 400};
+
+int utf8Tail(unsigned char lead) {
+    if (lead >= 0xc2 && lead <= 0xdf) return 1;
+    if (lead >= 0xe0 && lead <= 0xef) return 2;
+    if (lead >= 0xf0 && lead <= 0xf4) return 3;
+    return 0;
+}
+
+// The keys a careful terminal program reads from these bytes. A byte belongs
+// to the sequence before it only if it follows within the Esc wait.
+std::vector<int> expectedKeys(const std::vector<Arrival>& in) {
+    const size_t n = in.size();
+    auto follows = [&](size_t j) { return j < n && in[j].at - in[j - 1].at < term::ESC_WAIT; };
+    auto skipUtf8 = [&](size_t lead) {
+        size_t j = lead + 1;
+        for (int tail = utf8Tail(in[lead].byte); tail > 0 && j < n && (in[j].byte & 0xc0) == 0x80; tail--) j++;
+        return j;
+    };
+
+    std::vector<int> keys;
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char b = in[i].byte;
+        if (b == ESC) {
+            if (!follows(i + 1)) {
+                keys.push_back(term::KEY_ESC);  // nothing followed in time: Esc alone
+                i++;
+                continue;
+            }
+            const unsigned char next = in[i + 1].byte;
+            size_t j = i + 2;
+            if (next == '[') {
+                // CSI: parameters and intermediates, then a final byte. A byte of
+                // any other kind breaks it off and is read afresh.
+                while (follows(j) && in[j].byte >= 0x20 && in[j].byte <= 0x3f) j++;
+                if (follows(j) && in[j].byte >= 0x40 && in[j].byte <= 0x7e) j++;
+            } else if (next == 'O') {
+                // SS3: one character; a control byte or Esc is not one.
+                if (follows(j) && in[j].byte >= 0x20 && in[j].byte <= 0x7e) j++;
+            } else if (utf8Tail(next) > 0) {
+                j = skipUtf8(i + 1);  // Alt with a multi-byte character
+            }
+            // Anything else after Esc is Alt+that key: no game key either.
+            i = j;
+            continue;
+        }
+        if (b >= 0x80) {
+            i = skipUtf8(i);  // a character, or a stray byte of one: no key
+            continue;
+        }
+        keys.push_back(b == '\r' || b == '\n' ? term::KEY_ENTER : b);
+        i++;
+    }
+    return keys;
+}
+
+std::string show(const std::vector<Arrival>& in) {
+    std::string s;
+    char buf[32];
+    for (const Arrival& a : in) {
+        std::snprintf(buf, sizeof buf, "%02x@%lld ", a.byte, static_cast<long long>(a.at));
+        s += buf;
+    }
+    return s;
+}
+
+std::string show(const std::vector<int>& keys) {
+    std::string s;
+    for (int k : keys) s += std::to_string(k) + ' ';
+    return s;
+}
+
+[[noreturn]] void fail(const char* what, const std::vector<Arrival>& in, const std::vector<int>& want,
+                       const std::vector<int>& got) {
+    std::fprintf(stderr, "key decoder: %s\n  bytes@ms: %s\n  expected: %s\n  got:      %s\n", what,
+                 show(in).c_str(), show(want).c_str(), show(got).c_str());
+    std::abort();
+}
+
+void drain(term::KeyDecoder& decoder, std::vector<int>& keys) {
+    for (int key; decoder.pop(key);) keys.push_back(key);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+    term::KeyDecoder decoder;
+    std::vector<Arrival> arrived;
+    std::vector<int> got;
+    Millis now = 1000;
+
+    size_t i = 0;
+    while (i < size) {
+        const std::uint8_t header = data[i++];
+        now += PAUSES[header & 7];
+        // The reader's poll times out at the deadline when the pause outlasts it.
+        const Millis deadline = decoder.deadline();
+        if ((header & 8) && deadline >= 0 && deadline <= now) decoder.tick(deadline);
+        for (size_t count = (header >> 4) + 1; count > 0 && i < size; count--) {
+            decoder.feed(data[i], now);
+            arrived.push_back({data[i], now});
+            i++;
+        }
+        drain(decoder, got);
+    }
+
+    const std::vector<int> want = expectedKeys(arrived);
+
+    // Nothing more arrives: a pending Esc becomes one key, 27, when its wait is over.
+    const Millis deadline = decoder.deadline();
+    if (deadline >= 0) {
+        if (arrived.empty() || arrived.back().byte != ESC || deadline != arrived.back().at + term::ESC_WAIT)
+            fail("waits on the clock for something other than a last Esc", arrived, want, got);
+        const size_t before = got.size();
+        decoder.tick(deadline - 1);
+        drain(decoder, got);
+        if (got.size() != before) fail("the last Esc came before its wait was over", arrived, want, got);
+        decoder.tick(deadline);
+        drain(decoder, got);
+        if (got.size() != before + 1 || got.back() != term::KEY_ESC)
+            fail("the last Esc did not come once its wait was over", arrived, want, got);
+    }
+    decoder.tick(now + 100000);
+    drain(decoder, got);
+    if (decoder.deadline() >= 0) fail("still waits on the clock with nothing to come", arrived, want, got);
+    if (got != want) fail("keys differ", arrived, want, got);
+    return 0;
+}
