@@ -10,8 +10,9 @@ namespace {
 // platform calls of its own:
 // - the game erases a row with ESC [ 2 K, which a Windows console interprets only
 //   with ENABLE_VIRTUAL_TERMINAL_PROCESSING, so it is added to the mode the output
-//   handle had; a console that refuses it (older Windows, wine, no console at all)
-//   leaves the game running as it is;
+//   handle had; a console that refuses it (before Windows 10, or no console at
+//   all) leaves the game running as it is (wine 8.0 accepts it, yet prints the
+//   bytes as text);
 // - the game interleaves std::cout writes with SetConsoleCursorPosition and
 //   SetConsoleTextAttribute, so every write must reach the console before the next
 //   call: std::unitbuf flushes std::cout after each output operation.

@@ -2,8 +2,11 @@
 // as the POSIX layer in src/posix/, so that the game code is the same everywhere.
 #pragma once
 
-#include <windows.h>  // GetStdHandle, SetConsoleCursorPosition, SetConsoleTextAttribute
-#include <conio.h>    // _getch
+// GetStdHandle, SetConsoleCursorPosition, SetConsoleTextAttribute
+#include <windows.h>
+
+// _getch
+#include <conio.h>
 
 // system("cls"): a blank screen in the colour in force, caret at (0, 0).
 void clearScreen();
