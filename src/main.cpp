@@ -31,15 +31,15 @@ char waitSpaceOrEsc() {
 }
 
 void showTitle() {
-    std::cout << "           <<<  X & 0  >>>" << "\n\n";
+    std::cout << "           <<<  X & 0  >>>\n\n";
     setColor(fBROWN);
-    std::cout << " |PLAY - Space|       |LEAVE - Esc| " << "\n";
+    std::cout << " |PLAY - Space|       |LEAVE - Esc| \n";
     setColor(fYELLOW);
-    std::cout << "\n\n" << " -> RULES :) ";
+    std::cout << "\n\n -> RULES :) ";
     setColor(fYELLOW);
-    std::cout << "\n\n" << " - switch your position with ";
+    std::cout << "\n\n - switch your position with ";
     setColor(roundColor);
-    std::cout << " W, A, S, D " << "\n";
+    std::cout << " W, A, S, D \n";
     setColor(fYELLOW);
     std::cout << " - press ";
     setColor(roundColor);
@@ -50,7 +50,7 @@ void showTitle() {
 
 void farewell() {
     setColor(fBROWN);
-    std::cout << "\n\n\n" << "                               Bye, bye ! <3" << "\n";
+    std::cout << "\n\n\n                               Bye, bye ! <3\n";  // 31 spaces before
 }
 
 // Moves the cursor one cell, carrying the tentative mark with it.
@@ -80,13 +80,13 @@ void placeMark() {
 void showResult(int color, const char* message) {
     gotoxy(0, 10);
     setColor(color);
-    std::cout << message << "\n";
+    std::cout << message << '\n';
     setColor(scoreColor);
-    std::cout << "\n" << " SCORE: ";
+    std::cout << "\n SCORE: ";
     setColor(color);
     std::cout << " you = " << scoreYou << "  calculator = " << scoreCalculator << "\n";
     setColor(fBROWN);
-    std::cout << "\n" << "Continue - Space     Leave - Esc";
+    std::cout << "\nContinue - Space     Leave - Esc";
 }
 
 void nextRound() {
