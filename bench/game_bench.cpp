@@ -48,11 +48,11 @@ namespace {
 // What the child tells the parent, in memory both share.
 struct Shared {
     std::atomic<long> naiveBytes{0};
-    std::atomic<long> frames{0};          // frames computed, one before each wait for a key
-    std::atomic<long> changedFrames{0};   // ... of which the buffer had changed since the last
-    std::atomic<long> sentFrames{0};      // frames written by the layer before a wait
-    std::atomic<long> frameNanos{0};      // computing and writing those
-    std::atomic<long> computeNanos{0};    // computing every frame
+    std::atomic<long> frames{0};         // frames computed, one before each wait for a key
+    std::atomic<long> changedFrames{0};  // ... of which the buffer had changed since the last
+    std::atomic<long> sentFrames{0};     // frames written by the layer before a wait
+    std::atomic<long> frameNanos{0};     // computing and writing those
+    std::atomic<long> computeNanos{0};   // computing every frame
     // The board as of the last frame, for the parent to plan its keys.
     std::atomic<int> cursorX{0}, cursorY{0};
     std::atomic<bool> placed[3][3];
@@ -73,7 +73,8 @@ struct Snapshot {
     int width = 0, height = 0, caretX = -1, caretY = -1;
 
     bool update(const term::Screen& s) {
-        bool changed = s.width() != width || s.height() != height || s.caretX() != caretX || s.caretY() != caretY;
+        bool changed =
+            s.width() != width || s.height() != height || s.caretX() != caretX || s.caretY() != caretY;
         cells.resize(static_cast<size_t>(s.width()) * s.height());
         for (int y = 0; y < s.height(); y++)
             for (int x = 0; x < s.width(); x++) {
@@ -122,11 +123,12 @@ BOOL __real__Z24SetConsoleCursorPositionPv5COORD(HANDLE, COORD);
 BOOL __real__Z23SetConsoleTextAttributePvt(HANDLE, WORD);
 void __real__Z11clearScreenv();
 std::string __real__ZN4term8Renderer5frameB5cxx11ERKNS_6ScreenE(term::Renderer*, const term::Screen&);
-bool __real__ZN4term8writeAllEiRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE(int, const std::string&);
+bool __real__ZN4term8writeAllEiRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE(int,
+                                                                                      const std::string&);
 
 BOOL __wrap__Z24SetConsoleCursorPositionPv5COORD(HANDLE console, COORD at) {
-    shared->naiveBytes += static_cast<long>(std::string("\x1b[" + std::to_string(at.Y + 1) + ';' +
-                                                        std::to_string(at.X + 1) + 'H').size());
+    shared->naiveBytes += static_cast<long>(
+        std::string("\x1b[" + std::to_string(at.Y + 1) + ';' + std::to_string(at.X + 1) + 'H').size());
     return __real__Z24SetConsoleCursorPositionPv5COORD(console, at);
 }
 
@@ -140,7 +142,8 @@ void __wrap__Z11clearScreenv() {
     __real__Z11clearScreenv();
 }
 
-std::string __wrap__ZN4term8Renderer5frameB5cxx11ERKNS_6ScreenE(term::Renderer* renderer, const term::Screen& screen) {
+std::string __wrap__ZN4term8Renderer5frameB5cxx11ERKNS_6ScreenE(term::Renderer* renderer,
+                                                                const term::Screen& screen) {
     frameStarted = nanosNow();
     std::string frame = __real__ZN4term8Renderer5frameB5cxx11ERKNS_6ScreenE(renderer, screen);
     shared->computeNanos += nanosNow() - frameStarted;
@@ -154,8 +157,10 @@ std::string __wrap__ZN4term8Renderer5frameB5cxx11ERKNS_6ScreenE(term::Renderer* 
     return frame;
 }
 
-bool __wrap__ZN4term8writeAllEiRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE(int fd, const std::string& bytes) {
-    const bool written = __real__ZN4term8writeAllEiRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE(fd, bytes);
+bool __wrap__ZN4term8writeAllEiRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE(
+    int fd, const std::string& bytes) {
+    const bool written =
+        __real__ZN4term8writeAllEiRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE(fd, bytes);
     shared->frameNanos += nanosNow() - frameStarted;
     shared->sentFrames += 1;
     return written;
@@ -221,7 +226,7 @@ ChildState childState(pid_t pid) {
     }
     std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
     long number = -1;
-    syscall >> number;  // "running" when it is not in a system call
+    syscall >> number;                             // "running" when it is not in a system call
     state.polling = number == 7 || number == 271;  // poll, ppoll
     return state;
 }
@@ -344,9 +349,11 @@ Game play() {
     if (std::string error = driver.start(); !error.empty()) return {error, {}, 0, 0, 0, 0};
 
     // The title, and keys that it ignores.
-    std::vector<Key> keys = {{Kind::Title, ""}, {Kind::Ignored, "x"}, {Kind::Ignored, "\x1b[A"}, {Kind::Space, " "}};
+    std::vector<Key> keys = {
+        {Kind::Title, ""}, {Kind::Ignored, "x"}, {Kind::Ignored, "\x1b[A"}, {Kind::Space, " "}};
     // Twenty moves over the empty grid, from the top-left cell and back to the top right.
-    for (const char* move : {"d", "d", "s", "s", "a", "a", "w", "w", "s", "d", "d", "w", "a", "a", "s", "s", "d", "d", "w", "w"})
+    for (const char* move :
+         {"d", "d", "s", "s", "a", "a", "w", "w", "s", "d", "d", "w", "a", "a", "s", "s", "d", "d", "w", "w"})
         keys.push_back({Kind::Move, move});
     // Keys that change nothing in a round: the edges, uppercase, Space, an arrow.
     for (const char* key : {"w", "d", "W", " ", "\x1b[B"}) keys.push_back({Kind::Ignored, key});
@@ -360,11 +367,13 @@ Game play() {
         if (!key.bytes.empty() && !driver.type(key.bytes)) return {"typing failed", {}, 0, 0, 0, 0};
         const bool settled = key.kind == Kind::Leave ? driver.waitForExit() : driver.settle(readSoFar);
         if (!settled) {
-            game.error = describe(keys, i) + (key.kind == Kind::Leave ? ": the game did not end well"
-                                                                         : ": the game did not wait for the next key");
+            game.error =
+                describe(keys, i) + (key.kind == Kind::Leave ? ": the game did not end well"
+                                                             : ": the game did not wait for the next key");
             return game;
         }
-        KeyResult result{key.kind, shared->changedFrames > changedBefore, 0, 0, shared->naiveBytes - naiveBefore};
+        KeyResult result{key.kind, shared->changedFrames > changedBefore, 0, 0,
+                         shared->naiveBytes - naiveBefore};
         changedBefore = shared->changedFrames;
         naiveBefore = shared->naiveBytes;
         driver.drain(result.writes, result.bytes);
@@ -421,12 +430,24 @@ void ScriptedGame(benchmark::State& state) {
             if (k.changed) changed.add(k);
             if (k.writes != (k.changed ? 1 : 0)) wrongKeys++;
             switch (k.kind) {
-            case Kind::Title: title.add(k); break;
-            case Kind::Space: space.add(k); break;
-            case Kind::Move: moves.add(k); break;
-            case Kind::Place: places.add(k); break;
-            case Kind::Ignored: ignored.add(k); break;
-            case Kind::Leave: leave.add(k); break;
+            case Kind::Title:
+                title.add(k);
+                break;
+            case Kind::Space:
+                space.add(k);
+                break;
+            case Kind::Move:
+                moves.add(k);
+                break;
+            case Kind::Place:
+                places.add(k);
+                break;
+            case Kind::Ignored:
+                ignored.add(k);
+                break;
+            case Kind::Leave:
+                leave.add(k);
+                break;
             }
         }
         frameNanos += game.frameNanos;

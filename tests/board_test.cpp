@@ -40,6 +40,7 @@ TEST_P(WinTest, FindsTheLine) {
     EXPECT_EQ(testeazaCastig(c.symbol), c.wins);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Lines, WinTest,
     ::testing::Values(
@@ -60,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         WinCase{"BothHoldLinesO", {"XXX", "OOO", "   "}, 'O', true},
         WinCase{"TentativeMarkCounts", {"0  ", "0  ", "0  "}, '0', true}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(WinTest, IgnoresDefinitiv) {
     setBoard("X  ", "X  ", "X  ");

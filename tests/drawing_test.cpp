@@ -68,8 +68,8 @@ TEST_F(DrawingTest, GridLeavesTheCellsAlone) {
 
 struct LookCase {
     const char* name;
-    char player;      // the person's symbol this round
-    Cell cell;        // what cell (1,1) holds
+    char player;  // the person's symbol this round
+    Cell cell;    // what cell (1,1) holds
     bool underCursor;
     char shown;
     int attr;
@@ -90,18 +90,17 @@ TEST_P(CellLookTest, DrawsTheCellInItsColour) {
 
 INSTANTIATE_TEST_SUITE_P(
     Looks, CellLookTest,
-    ::testing::Values(
-        LookCase{"Empty", 'X', {' ', false}, false, ' ', fBRIGHT_WHITE},
-        LookCase{"TentativeX", 'X', {'X', false}, true, 'X', fBRIGHT_TEAL},
-        LookCase{"TentativeZero", '0', {'0', false}, true, '0', fBRIGHT_TEAL},
-        LookCase{"PersonsMark", 'X', {'X', true}, false, 'X', fBRIGHT_BLUE},
-        LookCase{"PersonsMarkUnderCursor", 'X', {'X', true}, true, 'X', xDefinitiv},
-        LookCase{"PersonsZero", '0', {'0', true}, false, '0', fBRIGHT_BLUE},
-        LookCase{"PersonsZeroUnderCursor", '0', {'0', true}, true, '0', xDefinitiv},
-        LookCase{"ComputersO", 'X', {'O', true}, false, 'O', fBRIGHT_GREEN},
-        LookCase{"ComputersOUnderCursor", 'X', {'O', true}, true, 'O', oDefinitiv},
-        LookCase{"ComputersX", '0', {'X', true}, false, 'X', fBRIGHT_GREEN},
-        LookCase{"ComputersXUnderCursor", '0', {'X', true}, true, 'X', oDefinitiv}),
+    ::testing::Values(LookCase{"Empty", 'X', {' ', false}, false, ' ', fBRIGHT_WHITE},
+                      LookCase{"TentativeX", 'X', {'X', false}, true, 'X', fBRIGHT_TEAL},
+                      LookCase{"TentativeZero", '0', {'0', false}, true, '0', fBRIGHT_TEAL},
+                      LookCase{"PersonsMark", 'X', {'X', true}, false, 'X', fBRIGHT_BLUE},
+                      LookCase{"PersonsMarkUnderCursor", 'X', {'X', true}, true, 'X', xDefinitiv},
+                      LookCase{"PersonsZero", '0', {'0', true}, false, '0', fBRIGHT_BLUE},
+                      LookCase{"PersonsZeroUnderCursor", '0', {'0', true}, true, '0', xDefinitiv},
+                      LookCase{"ComputersO", 'X', {'O', true}, false, 'O', fBRIGHT_GREEN},
+                      LookCase{"ComputersOUnderCursor", 'X', {'O', true}, true, 'O', oDefinitiv},
+                      LookCase{"ComputersX", '0', {'X', true}, false, 'X', fBRIGHT_GREEN},
+                      LookCase{"ComputersXUnderCursor", '0', {'X', true}, true, 'X', oDefinitiv}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DrawingTest, AllNineCellsInBoardOrderLeaveTheCaretAfterTheLast) {

@@ -40,6 +40,7 @@ TEST_P(DecoderTest, GivesTheKeys) {
     EXPECT_EQ(keys, c.keys);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Timing, DecoderTest,
     ::testing::Values(
@@ -63,6 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecoderCase{"EscRightAfterSs3Opening", {{"\x1bO\x1bOw", 0}}, 10000, {}},
         DecoderCase{"EnterRightAfterSs3Opening", {{"\x1bO\r", 0}}, 10000, {13}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // Through a real pipe, read by the same reader the game uses, with real timing.
 class ReaderTest : public ::testing::Test {
@@ -98,6 +100,7 @@ TEST_P(ReaderTableTest, GivesTheKeysAndNothingElse) {
     EXPECT_EQ(reader.next(), 'z');
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Bytes, ReaderTableTest,
     ::testing::Values(
@@ -114,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"SpaceAndUppercase", " W", {' ', 'W'}},
         ReaderCase{"KeysAroundSequencesInOneRead", "w\x1b[Bd\x1b[1;5Cs", {'w', 'd', 's'}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(ReaderTest, LoneEscIsDecidedAfterItsWait) {
     KeyReader reader(fds_[0]);

@@ -21,13 +21,14 @@ TEST_P(SgrTest, MapsConsoleColoursToAnsi) {
     EXPECT_EQ(term::sgr(static_cast<std::uint8_t>(GetParam().attr)), GetParam().sequence);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Palette, SgrTest,
-    ::testing::Values(SgrCase{0x00, "\x1b[30;40m"}, SgrCase{0x0e, "\x1b[93;40m"}, SgrCase{0x06, "\x1b[33;40m"},
-                      SgrCase{0x0f, "\x1b[97;40m"}, SgrCase{0x0a, "\x1b[92;40m"}, SgrCase{0x09, "\x1b[94;40m"},
-                      SgrCase{0x0c, "\x1b[91;40m"}, SgrCase{0x0b, "\x1b[96;40m"}, SgrCase{0x02, "\x1b[32;40m"},
-                      SgrCase{0x72, "\x1b[32;47m"}, SgrCase{0x79, "\x1b[94;47m"}, SgrCase{0xf6, "\x1b[33;107m"},
-                      SgrCase{0x6f, "\x1b[97;43m"}, SgrCase{0x91, "\x1b[34;104m"}));
+INSTANTIATE_TEST_SUITE_P(Palette, SgrTest,
+                         ::testing::Values(SgrCase{0x00, "\x1b[30;40m"}, SgrCase{0x0e, "\x1b[93;40m"},
+                                           SgrCase{0x06, "\x1b[33;40m"}, SgrCase{0x0f, "\x1b[97;40m"},
+                                           SgrCase{0x0a, "\x1b[92;40m"}, SgrCase{0x09, "\x1b[94;40m"},
+                                           SgrCase{0x0c, "\x1b[91;40m"}, SgrCase{0x0b, "\x1b[96;40m"},
+                                           SgrCase{0x02, "\x1b[32;40m"}, SgrCase{0x72, "\x1b[32;47m"},
+                                           SgrCase{0x79, "\x1b[94;47m"}, SgrCase{0xf6, "\x1b[33;107m"},
+                                           SgrCase{0x6f, "\x1b[97;43m"}, SgrCase{0x91, "\x1b[34;104m"}));
 
 TEST(SgrTest, SendsOnlyWhatChanged) {
     EXPECT_EQ(term::sgr(0x0b, 0x0f), "\x1b[96m");

@@ -51,6 +51,7 @@ TEST_P(StreamTest, PaintsAtTheCaret) {
     EXPECT_EQ(s.caretY(), c.caretY);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, StreamTest,
     ::testing::Values(
@@ -107,6 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {}, 4, 4}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(ScreenTest, ClearBlanksEverythingInTheAttributeInForce) {
     Screen s;

@@ -15,12 +15,12 @@
 
 namespace {
 
-term::Screen screen;                     // what the game drew
-term::Renderer renderer;                 // what the terminal shows
+term::Screen screen;      // what the game drew
+term::Renderer renderer;  // what the terminal shows
 term::KeyReader keys(STDIN_FILENO);
-bool opened = false;                     // the first GetStdHandle has run
-bool offscreen = false;                  // no terminal: tests look at the buffer alone
-HANDLE const CONSOLE = &screen;          // the one handle there is
+bool opened = false;             // the first GetStdHandle has run
+bool offscreen = false;          // no terminal: tests look at the buffer alone
+HANDLE const CONSOLE = &screen;  // the one handle there is
 
 // The game's text stream, written straight into the buffer, unbuffered, so each
 // character lands at the caret and in the colours in force when it was written.

@@ -41,7 +41,7 @@ void KeyDecoder::feed(unsigned char byte, Millis now) {
         if (byte >= 0x20 && byte <= 0x3f) return;  // parameters and intermediates
         state_ = State::Ground;
         if (byte >= 0x40 && byte <= 0x7e) return;  // the final byte ends it
-        ground(byte, now);                              // a broken sequence: start afresh
+        ground(byte, now);                         // a broken sequence: start afresh
         return;
     case State::Ss3:
         state_ = State::Ground;

@@ -28,9 +28,9 @@ private:
     void ground(unsigned char byte, Millis now);
 
     State state_ = State::Ground;
-    Millis escAt_ = 0;        // when the pending Esc arrived
-    Millis lastAt_ = 0;       // when the byte before this one arrived
-    int utf8Left_ = 0;        // continuation bytes still to swallow
+    Millis escAt_ = 0;   // when the pending Esc arrived
+    Millis lastAt_ = 0;  // when the byte before this one arrived
+    int utf8Left_ = 0;   // continuation bytes still to swallow
     std::deque<int> keys_;
 };
 

@@ -26,9 +26,9 @@ private:
     std::vector<Glyph> shown_;  // what the terminal shows, columns_ x rows_
     int columns_ = 80;
     int rows_ = 24;
-    bool fresh_ = true;   // nothing known of the terminal's contents
-    int penAttr_ = -1;    // the terminal's colours in force, -1 when unknown
-    int cursorX_ = -1;    // where the terminal's cursor is, -1 when unknown
+    bool fresh_ = true;  // nothing known of the terminal's contents
+    int penAttr_ = -1;   // the terminal's colours in force, -1 when unknown
+    int cursorX_ = -1;   // where the terminal's cursor is, -1 when unknown
     int cursorY_ = -1;
 };
 

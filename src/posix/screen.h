@@ -17,7 +17,7 @@ struct Glyph {
 
 class Screen {
 public:
-    static constexpr int MIN_WIDTH = 44;   // all the game ever writes
+    static constexpr int MIN_WIDTH = 44;  // all the game ever writes
     static constexpr int MIN_HEIGHT = 19;
 
     Screen();
@@ -48,7 +48,7 @@ private:
     std::uint8_t attr_ = 0;
     std::uint8_t blank_ = 0;  // the colour of the last clear, for cells added later
     enum class Escape { None, Esc, Csi } escape_ = Escape::None;  // inside a control sequence
-    std::string params_;  // the sequence's parameter bytes so far
+    std::string params_;                                          // the sequence's parameter bytes so far
 };
 
 }  // namespace term

@@ -16,13 +16,13 @@ namespace term {
 
 namespace {
 
-termios savedModes;                     // the modes found at start
-termios gameModes;                      // the modes while the game runs
-volatile sig_atomic_t haveModes = 0;    // standard input is a terminal we changed
-volatile sig_atomic_t isOpen = 0;       // between ttyOpen and ttyClose
-volatile sig_atomic_t resized = 0;      // SIGWINCH since the last repaint
-volatile sig_atomic_t resumed = 0;      // SIGCONT since the last repaint
-int wakePipe[2] = {-1, -1};             // signal handlers poke the key reader here
+termios savedModes;                   // the modes found at start
+termios gameModes;                    // the modes while the game runs
+volatile sig_atomic_t haveModes = 0;  // standard input is a terminal we changed
+volatile sig_atomic_t isOpen = 0;     // between ttyOpen and ttyClose
+volatile sig_atomic_t resized = 0;    // SIGWINCH since the last repaint
+volatile sig_atomic_t resumed = 0;    // SIGCONT since the last repaint
+int wakePipe[2] = {-1, -1};           // signal handlers poke the key reader here
 void (*exitHook)() = nullptr;
 
 constexpr int FATAL_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
@@ -152,7 +152,7 @@ bool writeAll(int fd, const std::string& bytes) {
 }
 
 bool ttySize(int& columns, int& rows) {
-    winsize size {};
+    winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 && ioctl(STDIN_FILENO, TIOCGWINSZ, &size) != 0)
         return false;
     if (size.ws_col == 0 || size.ws_row == 0) return false;

@@ -88,8 +88,8 @@ namespace {
             if (!ok) {
                 std::ostringstream f;
                 f << "row " << seg.row << " column " << col << ": want '" << seg.text[i] << "' fg "
-                  << (visible ? std::to_string(seg.colours.fg) : "any") << " bg " << seg.colours.bg << ", got "
-                  << describe(c);
+                  << (visible ? std::to_string(seg.colours.fg) : "any") << " bg " << seg.colours.bg
+                  << ", got " << describe(c);
                 faults.push_back(f.str());
             }
         }
@@ -136,13 +136,14 @@ Snapshot snapshot(const e2e::PtySession& s) {
 
 ::testing::AssertionResult same(const Snapshot& before, const Snapshot& now) {
     if (!(before.cursor == now.cursor))
-        return ::testing::AssertionFailure() << "the cursor moved from " << before.cursor << " to " << now.cursor;
+        return ::testing::AssertionFailure()
+               << "the cursor moved from " << before.cursor << " to " << now.cursor;
     for (size_t i = 0; i < before.cells.size() && i < now.cells.size(); ++i) {
         const e2e::Cell &a = before.cells[i], &b = now.cells[i];
         if (a.ch != b.ch || a.fg != b.fg || a.bg != b.bg || a.bold != b.bold || a.reverse != b.reverse) {
-            return ::testing::AssertionFailure() << "row " << int(i) / before.cols << " column "
-                                                 << int(i) % before.cols << " changed from " << describe(a)
-                                                 << " to " << describe(b);
+            return ::testing::AssertionFailure()
+                   << "row " << int(i) / before.cols << " column " << int(i) % before.cols << " changed from "
+                   << describe(a) << " to " << describe(b);
         }
     }
     return ::testing::AssertionSuccess();
@@ -183,8 +184,11 @@ Layout BoardView::layout() const {
             bool underCursor = cursor == CellRef{i, j};
             Segment cell{3 + 2 * j, 2 + 4 * i, " ", kBrightWhite};
             switch (cells[i][j]) {
-            case Look::Blank: break;
-            case Look::Tentative: cell.text = std::string(1, me), cell.colours = kCursorCell; break;
+            case Look::Blank:
+                break;
+            case Look::Tentative:
+                cell.text = std::string(1, me), cell.colours = kCursorCell;
+                break;
             case Look::Mine:
                 cell.text = std::string(1, me);
                 cell.colours = underCursor ? kMineUnderCursor : kMine;

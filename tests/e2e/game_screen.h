@@ -32,7 +32,7 @@ constexpr Colours kTheirsUnderCursor{12, 7};  // bright blue on light grey
 constexpr Colours kWon{2, kBlack};            // green
 constexpr Colours kLost{9, kBlack};           // bright red
 constexpr Colours kTie = kYellow;
-constexpr Colours kScoreLabel{15, 3};         // bright white on brown
+constexpr Colours kScoreLabel{15, 3};  // bright white on brown
 
 // One run of text at a position, in one pair of colours.
 struct Segment {
@@ -95,7 +95,7 @@ struct CellRef {
 // What the board should show, kept by the test as it plays.
 struct BoardView {
     int round = 1;
-    char me = 'X';  // the person's symbol: 'X' or the digit '0'
+    char me = 'X';          // the person's symbol: 'X' or the digit '0'
     Look cells[3][3] = {};  // [column][row]
     CellRef cursor{0, 0};
 

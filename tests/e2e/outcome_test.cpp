@@ -63,8 +63,9 @@ const Scenario kScenarios[] = {
 void PrintTo(const Scenario& sc, std::ostream* out) { *out << sc.name; }
 
 Layout scoreLine(int you, int calculator, Colours colours) {
-    return {{12, 0, " SCORE: ", kScoreLabel},
-            {12, 8, " you = " + std::to_string(you) + "  calculator = " + std::to_string(calculator), colours}};
+    return {
+        {12, 0, " SCORE: ", kScoreLabel},
+        {12, 8, " you = " + std::to_string(you) + "  calculator = " + std::to_string(calculator), colours}};
 }
 
 Layout resultBlock(Outcome o, int you, int calculator) {

@@ -153,7 +153,8 @@ std::ostream& operator<<(std::ostream& out, const Pos& p) {
 
 std::string ExitStatus::describe() const {
     if (exited) return "exit status " + std::to_string(code);
-    if (signaled) return std::string("killed by signal ") + std::to_string(signal) + " (" + strsignal(signal) + ")";
+    if (signaled)
+        return std::string("killed by signal ") + std::to_string(signal) + " (" + strsignal(signal) + ")";
     return "still running";
 }
 
@@ -467,8 +468,10 @@ ExitStatus PtySession::waitExit() {
             pollfd p{stderrPipe_, POLLIN, 10};
             poll(&p, 1, 10);
             ssize_t n = read(stderrPipe_, buf, sizeof buf);
-            if (n > 0) stderr_.append(buf, size_t(n));
-            else if (n == 0) break;
+            if (n > 0)
+                stderr_.append(buf, size_t(n));
+            else if (n == 0)
+                break;
         }
         close(stderrPipe_);
         stderrPipe_ = -1;
@@ -667,8 +670,9 @@ std::string PtySession::stderrText() {
 
 bool sameModes(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && a.c_line == b.c_line && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
-           cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+           a.c_lflag == b.c_lflag && a.c_line == b.c_line &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
+           cfgetospeed(&a) == cfgetospeed(&b);
 }
 
 std::string describeModes(const termios& t) {

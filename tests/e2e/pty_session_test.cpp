@@ -36,8 +36,8 @@ TEST(PtySession, ReportsColoursExitStatusAndRestoredModes) {
     EXPECT_FALSE(e2e::sameModes(s.modes(), s.initialModes()));
     e2e::Cell c = s.cell(0, 0);
     EXPECT_EQ(c.ch, "p");
-    EXPECT_EQ(c.fg, 9);   // SGR 91: bright red
-    EXPECT_EQ(c.bg, 0);   // SGR 40: black, not the default colour
+    EXPECT_EQ(c.fg, 9);                               // SGR 91: bright red
+    EXPECT_EQ(c.bg, 0);                               // SGR 40: black, not the default colour
     EXPECT_EQ(s.cell(0, 5).bg, e2e::kDefaultColour);  // after SGR 0
     s.send("q");
     e2e::ExitStatus st = s.waitExit();

@@ -15,9 +15,7 @@ constexpr CellRef kFirstAnswer{1, 0};
 
 class Round : public ::testing::Test {
 protected:
-    void SetUp() override {
-        startPlaying(s);
-    }
+    void SetUp() override { startPlaying(s); }
     void expectBoard(const char* when) {
         EXPECT_TRUE(shows(s, view.layout())) << when;
         EXPECT_EQ(s.cursor(), kAfterGrid) << when;
@@ -51,8 +49,8 @@ TEST_F(Round, TheCursorStopsAtEveryEdge) {
         view.at(view.cursor) = Look::Blank;
         view.cursor = step.cursor;
         view.at(view.cursor) = Look::Tentative;
-        expectBoard((std::string("after ") + step.key + ", cursor at column " + std::to_string(step.cursor.col) +
-                     ", row " + std::to_string(step.cursor.row))
+        expectBoard((std::string("after ") + step.key + ", cursor at column " +
+                     std::to_string(step.cursor.col) + ", row " + std::to_string(step.cursor.row))
                         .c_str());
         if (HasFailure()) return;
     }

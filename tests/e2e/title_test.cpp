@@ -40,8 +40,10 @@ TEST_F(Title, EscSaysGoodbyeBelowTheRulesAndEndsWithZero) {
 // begin with the Esc byte), leave the title as it is and the game waiting.
 TEST_F(Title, IgnoresEveryOtherKey) {
     Snapshot before = snapshot(s);
-    for (const char* key : {"\x1b[A", "\x1b[D", "\x1bOP", "\x1b[15~", "\x1b" "d", "\xc3\xa9", "\r", "\n", "w",
-                            "a", "s", "d", "x", "W"}) {
+    for (const char* key : {"\x1b[A", "\x1b[D", "\x1bOP", "\x1b[15~",
+                            "\x1b"
+                            "d",
+                            "\xc3\xa9", "\r", "\n", "w", "a", "s", "d", "x", "W"}) {
         s.press(key);
         ASSERT_TRUE(same(before, snapshot(s))) << "after key " << ::testing::PrintToString(std::string(key));
     }
@@ -80,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
                          ::testing::Values(Interruption{"CtrlC", "\x03", SIGINT},
                                            Interruption{"CtrlBackslash", "\x1c", SIGQUIT},
                                            Interruption{"Term", "", SIGTERM}, Interruption{"Hup", "", SIGHUP},
-                                           Interruption{"Segv", "", SIGSEGV}, Interruption{"Abrt", "", SIGABRT}),
+                                           Interruption{"Segv", "", SIGSEGV},
+                                           Interruption{"Abrt", "", SIGABRT}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Title, CtrlZSuspendsWithTheTtyRestoredAndContinuingRepaintsEverything) {

@@ -43,7 +43,8 @@ std::vector<int> expectedKeys(const std::vector<Arrival>& in) {
     auto follows = [&](size_t j) { return j < n && in[j].at - in[j - 1].at < term::ESC_WAIT; };
     auto skipUtf8 = [&](size_t lead) {
         size_t j = lead + 1;
-        for (int tail = utf8Tail(in[lead].byte); tail > 0 && j < n && (in[j].byte & 0xc0) == 0x80; tail--) j++;
+        for (int tail = utf8Tail(in[lead].byte); tail > 0 && j < n && (in[j].byte & 0xc0) == 0x80; tail--)
+            j++;
         return j;
     };
 

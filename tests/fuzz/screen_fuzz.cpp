@@ -93,8 +93,8 @@ struct Model {
             fail("buffer is " + std::to_string(s.width()) + "x" + std::to_string(s.height()) + ", expected " +
                  std::to_string(width) + "x" + std::to_string(height) + where);
         if (s.caretX() != caretX || s.caretY() != caretY)
-            fail("caret at (" + std::to_string(s.caretX()) + ", " + std::to_string(s.caretY()) + "), expected (" +
-                 std::to_string(caretX) + ", " + std::to_string(caretY) + ")" + where);
+            fail("caret at (" + std::to_string(s.caretX()) + ", " + std::to_string(s.caretY()) +
+                 "), expected (" + std::to_string(caretX) + ", " + std::to_string(caretY) + ")" + where);
         if (s.attr() != attr) fail("attribute in force differs" + where);
         for (int y = 0; y < height; y++)
             for (int x = 0; x < width; x++) {
@@ -142,7 +142,8 @@ public:
                 continue;
             }
             if (c != 0x1b || i + 1 >= bytes.size() || bytes[i + 1] != '[')
-                fail("sends a byte it never should: " + escaped(bytes.substr(i, 8)) + " in " + escaped(bytes));
+                fail("sends a byte it never should: " + escaped(bytes.substr(i, 8)) + " in " +
+                     escaped(bytes));
             size_t j = i + 2;
             while (j < bytes.size() && ((bytes[j] >= '0' && bytes[j] <= '9') || bytes[j] == ';')) j++;
             if (j >= bytes.size()) fail("sends an unfinished sequence in " + escaped(bytes));
@@ -156,26 +157,30 @@ public:
         for (int y = 0; y < rows_; y++)
             for (int x = 0; x < columns_; x++) {
                 const Cell& shown = cells_[static_cast<size_t>(y) * columns_ + x];
-                auto where = [&] { return "terminal cell (" + std::to_string(x) + ", " + std::to_string(y) + ")"; };
+                auto where = [&] {
+                    return "terminal cell (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                };
                 if (shown.ch < 0) fail(where() + " was never drawn; last frame " + escaped(frame));
                 if (x >= s.width() || y >= s.height()) {
                     if (shown.ch != ' ') fail(where() + " beyond the buffer is not blank");
                     continue;
                 }
                 const Glyph& want = s.at(x, y);
-                const bool same = shown.ch == static_cast<unsigned char>(want.ch) && shown.bg == (want.attr >> 4) &&
+                const bool same = shown.ch == static_cast<unsigned char>(want.ch) &&
+                                  shown.bg == (want.attr >> 4) &&
                                   (want.ch == ' ' || shown.fg == (want.attr & 0x0f));
                 if (!same)
-                    fail(where() + " shows '" + escaped(std::string(1, static_cast<char>(shown.ch))) + "' fg " +
-                         std::to_string(shown.fg) + " bg " + std::to_string(shown.bg) + ", the buffer holds '" +
-                         escaped(std::string(1, want.ch)) + "' attr " + std::to_string(want.attr) +
-                         "; last frame " + escaped(frame));
+                    fail(where() + " shows '" + escaped(std::string(1, static_cast<char>(shown.ch))) +
+                         "' fg " + std::to_string(shown.fg) + " bg " + std::to_string(shown.bg) +
+                         ", the buffer holds '" + escaped(std::string(1, want.ch)) + "' attr " +
+                         std::to_string(want.attr) + "; last frame " + escaped(frame));
             }
         const int wantX = s.caretX() < columns_ ? s.caretX() : columns_ - 1;
         const int wantY = s.caretY() < rows_ ? s.caretY() : rows_ - 1;
         if (x_ != wantX || y_ != wantY)
             fail("cursor at (" + std::to_string(x_) + ", " + std::to_string(y_) + "), caret at (" +
-                 std::to_string(s.caretX()) + ", " + std::to_string(s.caretY()) + "); last frame " + escaped(frame));
+                 std::to_string(s.caretX()) + ", " + std::to_string(s.caretY()) + "); last frame " +
+                 escaped(frame));
     }
 
 private:
@@ -202,7 +207,8 @@ private:
         std::vector<int> numbers;
         size_t start = 0;
         while (start <= params.size()) {
-            const size_t end = params.find(';', start) == std::string::npos ? params.size() : params.find(';', start);
+            const size_t end =
+                params.find(';', start) == std::string::npos ? params.size() : params.find(';', start);
             if (end == start || end - start > 4) fail("sends a malformed parameter in " + escaped(frame));
             numbers.push_back(std::stoi(params.substr(start, end - start)));
             start = end + 1;
@@ -217,11 +223,16 @@ private:
             pendingWrap_ = false;
         } else if (final == 'm') {
             for (int n : numbers) {
-                if (n >= 30 && n <= 37) fg_ = consoleColor(n - 30);
-                else if (n >= 90 && n <= 97) fg_ = consoleColor(n - 90) | 8;
-                else if (n >= 40 && n <= 47) bg_ = consoleColor(n - 40);
-                else if (n >= 100 && n <= 107) bg_ = consoleColor(n - 100) | 8;
-                else fail("sends SGR " + std::to_string(n) + " in " + escaped(frame));
+                if (n >= 30 && n <= 37)
+                    fg_ = consoleColor(n - 30);
+                else if (n >= 90 && n <= 97)
+                    fg_ = consoleColor(n - 90) | 8;
+                else if (n >= 40 && n <= 47)
+                    bg_ = consoleColor(n - 40);
+                else if (n >= 100 && n <= 107)
+                    bg_ = consoleColor(n - 100) | 8;
+                else
+                    fail("sends SGR " + std::to_string(n) + " in " + escaped(frame));
             }
         } else if (final == 'J' && params == "2") {
             // Erased cells take the background in force.
@@ -359,7 +370,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
                 s.model.check(s.screen, "a resize");
                 s.renderer.setSize(columns, rows);
                 // The terminal may reflow or drop what it showed, but only if the size changed.
-                if (columns != s.terminal.columns() || rows != s.terminal.rows()) s.terminal.resize(columns, rows);
+                if (columns != s.terminal.columns() || rows != s.terminal.rows())
+                    s.terminal.resize(columns, rows);
                 break;
             }
             case 1:  // back from a suspend: the shell has drawn over everything
