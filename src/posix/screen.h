@@ -47,8 +47,9 @@ private:
     int caretY_ = 0;
     std::uint8_t attr_ = 0;
     std::uint8_t blank_ = 0;  // the colour of the last clear, for cells added later
-    enum class Escape { None, Esc, Csi } escape_ = Escape::None;  // inside a control sequence
-    std::string params_;                                          // the sequence's parameter bytes so far
+    // Inside a control sequence, and its parameter bytes so far.
+    enum class Escape { None, Esc, Csi } escape_ = Escape::None;
+    std::string params_;
 };
 
 }  // namespace term
