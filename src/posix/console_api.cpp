@@ -57,8 +57,9 @@ void onSignal() {
     // After a resize the terminal may have reflowed or cut what it showed, even
     // when several resizes end at the old size: repaint it all.
     const bool resized = term::ttyTakeResized();
+    const bool resumed = term::ttyTakeResumed();
     if (resized) fitTerminal();
-    if (resized || term::ttyTakeResumed()) renderer.invalidate();
+    if (resized || resumed) renderer.invalidate();
 }
 
 void closeConsole() { term::ttyClose(renderer.frame(screen)); }
