@@ -417,6 +417,7 @@ void ScriptedGame(benchmark::State& state) {
     shared = new (memory) Shared;
 
     Tally title, space, moves, places, ignored, leave, all, changed;
+    Tally* const byKind[] = {&title, &space, &moves, &places, &ignored, &leave};  // in Kind's order
     long wrongKeys = 0, games = 0, frameNanos = 0, sentFrames = 0, computeNanos = 0, frames = 0;
     for (auto _ : state) {
         const Game game = play();
@@ -429,26 +430,7 @@ void ScriptedGame(benchmark::State& state) {
             if (k.kind != Kind::Title) all.add(k);
             if (k.changed) changed.add(k);
             if (k.writes != (k.changed ? 1 : 0)) wrongKeys++;
-            switch (k.kind) {
-            case Kind::Title:
-                title.add(k);
-                break;
-            case Kind::Space:
-                space.add(k);
-                break;
-            case Kind::Move:
-                moves.add(k);
-                break;
-            case Kind::Place:
-                places.add(k);
-                break;
-            case Kind::Ignored:
-                ignored.add(k);
-                break;
-            case Kind::Leave:
-                leave.add(k);
-                break;
-            }
+            byKind[static_cast<int>(k.kind)]->add(k);
         }
         frameNanos += game.frameNanos;
         sentFrames += game.sentFrames;
