@@ -141,4 +141,52 @@ TEST(ScreenTest, GrowsToTheTerminalKeepingWhatIsDrawnAndNeverShrinks) {
     EXPECT_EQ(s.height(), 24);
 }
 
+TEST(ScreenTest, InkBottomIsOnePastTheLowestRowWrittenOrErased) {
+    Screen s;
+    EXPECT_EQ(s.inkBottom(), 0);
+    write(s, "\n\n\n");  // newlines paint nothing
+    EXPECT_EQ(s.inkBottom(), 0);
+    write(s, "x");
+    EXPECT_EQ(s.inkBottom(), 4);
+    s.moveCaret(0, 9);
+    write(s, "\x1b[2K");
+    EXPECT_EQ(s.inkBottom(), 10);
+    s.moveCaret(5, 1);
+    write(s, "above");
+    EXPECT_EQ(s.inkBottom(), 10);
+    s.clear();
+    EXPECT_EQ(s.inkBottom(), 0);
+}
+
+TEST(ScreenTest, AHugeTerminalIsAddressableAndAllBlank) {
+    Screen s;
+    s.setAttr(0x0e);
+    s.clear();
+    s.fit(65535, 65535);
+    EXPECT_EQ(s.width(), 65535);
+    EXPECT_EQ(s.height(), 65535);
+    EXPECT_EQ(s.at(65534, 65534), (term::Glyph{' ', 0x0e}));
+    ASSERT_TRUE(s.moveCaret(65534, 2));
+    s.setAttr(0x0f);
+    write(s, "ab");  // wraps at the far edge
+    EXPECT_EQ(s.at(65534, 2), (term::Glyph{'a', 0x0f}));
+    EXPECT_EQ(s.at(0, 3), (term::Glyph{'b', 0x0f}));
+    EXPECT_EQ(s.at(65533, 2), (term::Glyph{' ', 0x0e}));
+    EXPECT_EQ(s.inkBottom(), 4);
+}
+
+TEST(ScreenTest, AnErasedRowWidensInTheClearsColour) {
+    Screen s;
+    s.setAttr(0x0e);
+    s.clear();
+    s.setAttr(0x6f);
+    s.moveCaret(0, 4);
+    write(s, "\x1b[2K");
+    s.fit(100, 30);
+    EXPECT_EQ(s.at(43, 4), (term::Glyph{' ', 0x6f}));
+    EXPECT_EQ(s.at(44, 4), (term::Glyph{' ', 0x0e}));
+    write(s, "\x1b[2K");
+    EXPECT_EQ(s.at(99, 4), (term::Glyph{' ', 0x6f}));
+}
+
 }  // namespace

@@ -9,22 +9,27 @@ namespace term {
 
 Screen::Screen() { fit(MIN_WIDTH, MIN_HEIGHT); }
 
+Glyph Screen::at(int x, int y) const {
+    if (y >= inkBottom()) return Glyph{' ', blank_};
+    const Row& row = rows_[y];
+    if (x < static_cast<int>(row.cells.size())) return row.cells[x];
+    return Glyph{' ', x < row.fillEnd ? row.fill : blank_};
+}
+
 void Screen::fit(int w, int h) {
-    if (w <= width_ && h <= height_) return;
-    const int newWidth = w > width_ ? w : width_;
-    const int newHeight = h > height_ ? h : height_;
-    std::vector<Glyph> grown(static_cast<std::size_t>(newWidth) * newHeight, Glyph{' ', blank_});
-    for (int y = 0; y < height_; y++)
-        for (int x = 0; x < width_; x++) grown[y * newWidth + x] = at(x, y);
-    cells_.swap(grown);
-    width_ = newWidth;
-    height_ = newHeight;
+    width_ = std::max(width_, w);
+    height_ = std::max(height_, h);
 }
 
 void Screen::clear() {
     blank_ = attr_;
-    std::fill(cells_.begin(), cells_.end(), Glyph{' ', attr_});
+    std::vector<Row>().swap(rows_);  // and the memory back
     caretX_ = caretY_ = 0;
+}
+
+Screen::Row& Screen::inkRow(int y) {
+    while (inkBottom() <= y) rows_.push_back(Row{{}, blank_, 0});
+    return rows_[y];
 }
 
 bool Screen::moveCaret(int x, int y) {
@@ -65,7 +70,9 @@ void Screen::write(char c) {
 }
 
 void Screen::paint(char c) {
-    cells_[caretY_ * width_ + caretX_] = Glyph{c, attr_};
+    Row& row = inkRow(caretY_);
+    for (int x = static_cast<int>(row.cells.size()); x <= caretX_; x++) row.cells.push_back(at(x, caretY_));
+    row.cells[caretX_] = Glyph{c, attr_};
     if (++caretX_ < width_) return;
     // Past the right edge the caret wraps, as a console's does; at the bottom it stays.
     caretX_ = 0;
@@ -73,8 +80,10 @@ void Screen::paint(char c) {
 }
 
 void Screen::eraseRow() {
-    const auto row = cells_.begin() + caretY_ * width_;
-    std::fill(row, row + width_, Glyph{' ', attr_});
+    Row& row = inkRow(caretY_);
+    std::vector<Glyph>().swap(row.cells);
+    row.fill = attr_;
+    row.fillEnd = width_;
 }
 
 }  // namespace term

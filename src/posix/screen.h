@@ -27,7 +27,9 @@ public:
     int caretX() const { return caretX_; }
     int caretY() const { return caretY_; }
     std::uint8_t attr() const { return attr_; }
-    const Glyph& at(int x, int y) const { return cells_[y * width_ + x]; }
+    Glyph at(int x, int y) const;
+    // One past the lowest row written on or erased since the last clear; 0 when none.
+    int inkBottom() const { return static_cast<int>(rows_.size()); }
 
     // Grows to at least w x h, keeping what is drawn; never shrinks.
     void fit(int w, int h);
@@ -37,16 +39,26 @@ public:
     void write(char c);  // one byte of the game's text stream
 
 private:
+    // A row keeps its cells up to the last one drawn; then come blanks in `fill`
+    // up to `fillEnd` (the width when it was erased), then blanks of the last
+    // clear. Rows below the ink are all blanks of the last clear, so a huge
+    // terminal costs no memory beyond what the game draws.
+    struct Row {
+        std::vector<Glyph> cells;
+        std::uint8_t fill;
+        int fillEnd;
+    };
+    Row& inkRow(int y);
     void paint(char c);
     void eraseRow();
 
-    std::vector<Glyph> cells_;
+    std::vector<Row> rows_;  // down to the lowest row drawn on or erased
     int width_ = 0;
     int height_ = 0;
     int caretX_ = 0;
     int caretY_ = 0;
     std::uint8_t attr_ = 0;
-    std::uint8_t blank_ = 0;  // the colour of the last clear, for cells added later
+    std::uint8_t blank_ = 0;  // the colour of the last clear, for rows not drawn on since
     // Inside a control sequence, and its parameter bytes so far.
     enum class Escape { None, Esc, Csi } escape_ = Escape::None;
     std::string params_;
