@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,7 @@ protected:
         screen.setAttr(0x0e);
         screen.clear();
         renderer.setSize(80, 24);
+        renderer.setBce(true);
     }
     void text(int x, int y, int attr, const std::string& s) {
         screen.moveCaret(x, y);
@@ -54,7 +56,7 @@ protected:
 
 TEST_F(RendererTest, FirstFrameClearsInTheBlankColourAndDrawsOnlyText) {
     text(0, 0, 0x0e, "ab");
-    EXPECT_EQ(renderer.frame(screen), "\x1b[93;40m\x1b[2J\x1b[1;1Hab");
+    EXPECT_EQ(renderer.frame(screen), "\x1b[93;40m\x1b[2J\x1b[Hab");
 }
 
 TEST_F(RendererTest, UnchangedScreenSendsNothing) {
@@ -74,25 +76,18 @@ TEST_F(RendererTest, SendsOnlyTheChangedCellsThenTheCaret) {
     EXPECT_EQ(renderer.frame(screen), "\x1b[4;3H\x1b[96mX\x1b[9;14H");
 }
 
-TEST_F(RendererTest, AdjacentCellsNeedNoCursorMove) {
-    renderer.frame(screen);
-    text(4, 1, 0x0c, "ab");
-    text(7, 1, 0x0c, "c");
-    EXPECT_EQ(renderer.frame(screen), "\x1b[2;5H\x1b[91mab\x1b[2;8Hc");
-}
-
 TEST_F(RendererTest, CellsBeyondTheTerminalWaitUntilItGrows) {
     renderer.setSize(20, 5);
     renderer.frame(screen);
     text(30, 2, 0x0f, "far");
     text(0, 10, 0x0f, "low");
     text(1, 1, 0x0f, "");
-    EXPECT_EQ(renderer.frame(screen), "\x1b[2;2H");
+    EXPECT_EQ(renderer.frame(screen), "\n ");
     renderer.setSize(80, 24);
     const std::string repaint = renderer.frame(screen);
     EXPECT_NE(repaint.find("\x1b[2J"), std::string::npos);
     EXPECT_NE(repaint.find("\x1b[3;31H\x1b[97mfar"), std::string::npos);
-    EXPECT_NE(repaint.find("\x1b[11;1Hlow"), std::string::npos);
+    EXPECT_NE(repaint.find("\x1b[11Hlow"), std::string::npos);
 }
 
 TEST_F(RendererTest, CaretBeyondTheTerminalIsClippedToItsEdge) {
@@ -106,7 +101,99 @@ TEST_F(RendererTest, InvalidateRepaintsEverything) {
     text(0, 0, 0x0e, "title");
     renderer.frame(screen);
     renderer.invalidate();
-    EXPECT_EQ(renderer.frame(screen), "\x1b[93;40m\x1b[2J\x1b[1;1Htitle");
+    EXPECT_EQ(renderer.frame(screen), "\x1b[93;40m\x1b[2J\x1b[Htitle");
 }
+
+// Without BCE an erase shows the terminal's own colours, so every blank is a space in its colour.
+TEST_F(RendererTest, WithoutBceEveryBlankIsPainted) {
+    renderer.setBce(false);
+    renderer.invalidate();
+    text(0, 0, 0x0e, "ab");
+    text(0, 1, 0x7e, "\x1b[2K");  // a row in another background
+    text(2, 0, 0x0e, "");
+    std::string want = "\x1b[93;40m\x1b[2J\x1b[Hab" + std::string(78, ' ');
+    want += "\r\n\x1b[47m" + std::string(80, ' ') + "\r\n\x1b[40m" + std::string(80, ' ');
+    for (int y = 3; y < 24; y++) want += "\r\n" + std::string(80, ' ');
+    want += "\x1b[;3H";
+    EXPECT_EQ(renderer.frame(screen), want);
+    text(0, 1, 0x0e, "\x1b[2K");
+    EXPECT_EQ(renderer.frame(screen), "\r\n" + std::string(80, ' ') + "\r");  // the caret is at the erase
+}
+
+TEST_F(RendererTest, AHugeTerminalIsDrawnInABoundedCorner) {
+    renderer.setBce(false);
+    screen.fit(65535, 65535);
+    renderer.setSize(65535, 65535);
+    text(0, 0, 0x0e, "ab");
+    text(65534, 65534, 0x0e, "");
+    const std::string first = renderer.frame(screen);
+    EXPECT_LT(first.size(), static_cast<std::size_t>(Renderer::MAX_COLUMNS + 2) * Renderer::MAX_ROWS + 64);
+    EXPECT_EQ(first.substr(0, 17), "\x1b[93;40m\x1b[2J\x1b[Hab");
+    EXPECT_EQ(first.substr(first.size() - 14), "\x1b[65535;65535H");
+    EXPECT_EQ(renderer.frame(screen), "");
+}
+
+// The motion between two cells by cost: each case draws a first frame (the
+// terminal's state), changes the screen and checks the bytes of the next one.
+struct Text {
+    int x, y, attr;
+    const char* s;
+};
+
+struct MotionCase {
+    const char* name;
+    std::vector<Text> before;  // drawn, then the caret, as the terminal shows them
+    std::vector<Text> after;   // then drawn, the last one placing the caret
+    const char* bytes;
+};
+
+class MotionTest : public RendererTest, public ::testing::WithParamInterface<MotionCase> {};
+
+TEST_P(MotionTest, TakesTheShortestWay) {
+    for (const Text& t : GetParam().before) text(t.x, t.y, t.attr, t.s);
+    renderer.frame(screen);
+    for (const Text& t : GetParam().after) text(t.x, t.y, t.attr, t.s);
+    EXPECT_EQ(renderer.frame(screen), GetParam().bytes);
+}
+
+// The blank is 0x0e (yellow on black), which is the pen after the first frame
+// unless something else was drawn last.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MotionTest,
+    ::testing::Values(
+        MotionCase{"SameRowForward", {{2, 5, 0x0e, ""}}, {{20, 5, 0x0e, "X"}}, "\x1b[18CX"},
+        MotionCase{"SameRowBack", {{30, 5, 0x0e, ""}}, {{10, 5, 0x0e, "X"}}, "\x1b[20DX"},
+        MotionCase{"SameRowBackByTwo", {{12, 5, 0x0e, ""}}, {{10, 5, 0x0e, "X"}, {11, 5, 0x0e, ""}}, "\b\bX"},
+        MotionCase{"NextRowSameColumn", {{10, 5, 0x0e, ""}}, {{10, 6, 0x0e, "X"}}, "\x1b[BX"},
+        MotionCase{"RowsUp", {{10, 9, 0x0e, ""}}, {{10, 5, 0x0e, "X"}}, "\x1b[4AX"},
+        MotionCase{"ColumnZeroBelow", {{10, 5, 0x0e, ""}}, {{0, 7, 0x0e, "X"}}, "\r\n\nX"},
+        MotionCase{"NearColumnZeroBelow", {{10, 5, 0x0e, ""}}, {{1, 6, 0x0e, "X"}}, "\r\n X"},
+        MotionCase{"Home", {{10, 9, 0x0e, ""}}, {{0, 0, 0x0e, "X"}}, "\x1b[HX"},
+        MotionCase{"FarAway", {{10, 9, 0x0e, ""}}, {{40, 20, 0x0e, "X"}}, "\x1b[21;41HX"},
+        MotionCase{"RewritingBlanks", {{2, 5, 0x0e, ""}}, {{4, 5, 0x0e, "X"}}, "  X"},
+        MotionCase{"RewritingText", {{0, 5, 0x0e, "abc"}, {0, 5, 0x0e, ""}}, {{3, 5, 0x0e, "X"}}, "abcX"},
+        // Rewriting "abc" in its own colours, then the new colour, beats the colour then CUF.
+        MotionCase{"RewritingBeforeAColourChange",
+                   {{0, 5, 0x0c, "abc"}, {0, 5, 0x0c, ""}},
+                   {{3, 5, 0x0e, "X"}},
+                   "abc\x1b[93mX"},
+        // Text in another colour than the pen's is not rewritten.
+        MotionCase{"NoRewritingInOtherColours",
+                   {{0, 5, 0x0c, "ab"}, {2, 5, 0x0f, "c"}, {0, 5, 0x0f, ""}},
+                   {{3, 5, 0x0f, "X"}},
+                   "\x1b[3CX"},
+        MotionCase{"PastTheRightEdgeToTheNextRow",
+                   {{0, 5, 0x0e, ""}},
+                   {{79, 5, 0x0e, "a"}, {0, 6, 0x0e, "b"}},
+                   "\x1b[79Ca\r\nb"},
+        MotionCase{"ABlankOnThePensBackgroundNeedsNoColour",
+                   {{0, 5, 0x0f, "ab"}},
+                   {{1, 5, 0x0e, " "}, {2, 5, 0x0e, ""}},
+                   "\b "},
+        MotionCase{"ABlankInAnotherBackgroundSetsOnlyThat",
+                   {{0, 5, 0x0f, "ab"}},
+                   {{1, 5, 0x7e, " "}, {2, 5, 0x0e, ""}},
+                   "\b\x1b[47m "}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

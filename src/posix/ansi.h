@@ -6,9 +6,18 @@ namespace term::ansi {
 constexpr char ESC = '\x1b';
 constexpr const char* CSI = "\x1b[";
 constexpr const char* ERASE_LINE = "\x1b[2K";    // EL 2, as the game writes it
-constexpr const char* ERASE_SCREEN = "\x1b[2J";  // ED 2, in the colours in force
+constexpr const char* ERASE_SCREEN = "\x1b[2J";  // ED 2, in the colours in force where the terminal has BCE
 constexpr const char* RESET_COLORS = "\x1b[0m";  // SGR 0, for the shell after us
-// CUP is CSI row ; column H (1-based); SGR colours are CSI fg ; bg m:
-// 30-37 / 40-47 normal, 90-97 / 100-107 bright, never bold.
+// SGR colours are CSI fg ; bg m: 30-37 / 40-47 normal, 90-97 / 100-107 bright, never bold.
+
+// Cursor motion. A left-out parameter counts as 1.
+constexpr char CUP = 'H';  // CSI row ; column H, 1-based
+constexpr char CUU = 'A';  // CSI n A, up
+constexpr char CUD = 'B';  // CSI n B, down
+constexpr char CUF = 'C';  // CSI n C, right
+constexpr char CUB = 'D';  // CSI n D, left
+constexpr char CR = '\r';  // to column 0, also from just past the right edge
+constexpr char LF = '\n';  // down; the tty may add a CR, so only sent at column 0
+constexpr char BS = '\b';  // left, never past column 0
 
 }  // namespace term::ansi

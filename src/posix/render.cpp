@@ -1,5 +1,8 @@
 #include "render.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "ansi.h"
 
 namespace term {
@@ -26,6 +29,29 @@ bool looksSame(const Glyph& a, const Glyph& b) {
     return a == b || (a.ch == ' ' && b.ch == ' ' && (a.attr & 0xf0) == (b.attr & 0xf0));
 }
 
+// CSI n final, with n left out where it is 1.
+std::string relative(int n, char final) {
+    return ansi::CSI + (n == 1 ? std::string() : std::to_string(n)) + final;
+}
+
+void keepShorter(std::string& best, std::string candidate) {
+    if (candidate.size() < best.size()) best = std::move(candidate);
+}
+
+std::string vertical(int dy) {
+    return dy == 0 ? "" : relative(dy < 0 ? -dy : dy, dy < 0 ? ansi::CUU : ansi::CUD);
+}
+
+std::uint8_t commonBlank(const Screen& screen, int columns, int rows) {
+    int counts[256] = {};
+    for (int y = 0; y < rows; y++)
+        for (int x = 0; x < columns; x++) {
+            const Glyph g = screen.at(x, y);
+            if (g.ch == ' ') counts[g.attr]++;
+        }
+    return static_cast<std::uint8_t>(std::max_element(counts, counts + 256) - counts);
+}
+
 }  // namespace
 
 std::string sgr(std::uint8_t attr, int previous) {
@@ -38,6 +64,13 @@ std::string sgr(std::uint8_t attr, int previous) {
     return out + 'm';
 }
 
+std::string cup(int x, int y) {
+    std::string out = ansi::CSI;
+    if (y > 0) out += std::to_string(y + 1);
+    if (x > 0) out += ';' + std::to_string(x + 1);
+    return out + ansi::CUP;
+}
+
 void Renderer::setSize(int columns, int rows) {
     if (columns == columns_ && rows == rows_) return;
     columns_ = columns;
@@ -45,64 +78,99 @@ void Renderer::setSize(int columns, int rows) {
     fresh_ = true;
 }
 
-void Renderer::moveTo(std::string& out, int x, int y) {
-    if (x == cursorX_ && y == cursorY_) return;
-    out += ansi::CSI + std::to_string(y + 1) + ';' + std::to_string(x + 1) + 'H';
-    cursorX_ = x;
+std::string Renderer::frame(const Screen& screen) {
+    // Only what fits on the terminal is drawn: never wrapped, never scrolled.
+    const int columns = std::min({columns_, screen.width(), MAX_COLUMNS});
+    const int rows = std::min({rows_, screen.height(), MAX_ROWS});
+    std::string out;
+    if (fresh_) repaintFrom(screen, columns, rows, out);
+    for (int y = 0; y < rows; y++)
+        for (int x = 0; x < columns; x++) draw(screen, x, y, out);
+
+    const int caretX = std::min(screen.caretX(), columns_ - 1);
+    const int caretY = std::min(screen.caretY(), rows_ - 1);
+    out += motion(screen, caretX, caretY, penAttr_);
+    cursorX_ = caretX;
+    cursorY_ = caretY;
+    return out;
+}
+
+void Renderer::repaintFrom(const Screen& screen, int columns, int rows, std::string& out) {
+    // Clear in the most common blank. With BCE that is what the terminal shows
+    // now; without, it shows its own colours, and every cell is painted.
+    const std::uint8_t blank = commonBlank(screen, columns, rows);
+    out += sgr(blank);
+    out += ansi::ERASE_SCREEN;
+    penAttr_ = blank;
+    keptColumns_ = std::min(columns_, MAX_COLUMNS);
+    keptRows_ = std::min(rows_, MAX_ROWS);
+    const Glyph cleared = bce_ ? Glyph{' ', blank} : Glyph{'\0', 0};
+    std::vector<Glyph>(static_cast<std::size_t>(keptColumns_) * keptRows_, cleared).swap(shown_);
+    cursorX_ = cursorY_ = -1;
+    fresh_ = false;
+}
+
+void Renderer::draw(const Screen& screen, int x, int y, std::string& out) {
+    const Glyph want = screen.at(x, y);
+    Glyph& have = shown(x, y);
+    if (looksSame(want, have)) return;
+    // A blank shows only its background: the pen's foreground can stay.
+    const std::uint8_t attr = want.ch == ' ' ? (penAttr_ & 0x0f) | (want.attr & 0xf0) : want.attr;
+    const std::string colour = attr == penAttr_ ? "" : sgr(attr, penAttr_);
+    // Moving may rewrite cells, in the pen's colours: try it before and after the change.
+    std::string best = motion(screen, x, y, penAttr_) + colour;
+    if (!colour.empty()) keepShorter(best, colour + motion(screen, x, y, attr));
+    out += best;
+    out += want.ch;
+    penAttr_ = attr;
+    have = Glyph{want.ch, attr};
+    cursorX_ = x + 1 < columns_ ? x + 1 : -1;  // at the right edge it waits to wrap
     cursorY_ = y;
 }
 
-void Renderer::pen(std::string& out, std::uint8_t attr) {
-    if (attr == penAttr_) return;
-    out += sgr(attr, penAttr_);
-    penAttr_ = attr;
+// The shortest bytes that take the cursor to (x, y), as curses' mvcur chooses:
+// an absolute move, or relative moves from where it is or from column 0.
+std::string Renderer::motion(const Screen& screen, int x, int y, int pen) const {
+    if (x == cursorX_ && y == cursorY_) return "";
+    std::string best = cup(x, y);
+    if (cursorY_ < 0) return best;
+    const int dy = y - cursorY_;
+    if (cursorX_ >= 0) keepShorter(best, vertical(dy) + along(screen, cursorX_, x, y, pen));
+    std::string fromColumn0(cursorX_ == 0 ? 0 : 1, ansi::CR);
+    const std::string down = vertical(dy);
+    fromColumn0 += dy > 0 && dy < static_cast<int>(down.size()) ? std::string(dy, ansi::LF) : down;
+    keepShorter(best, fromColumn0 + along(screen, 0, x, y, pen));
+    return best;
 }
 
-std::uint8_t Renderer::commonBlank(const Screen& screen, int columns, int rows) {
-    int counts[256] = {};
-    for (int y = 0; y < rows; y++)
-        for (int x = 0; x < columns; x++)
-            if (screen.at(x, y).ch == ' ') counts[screen.at(x, y).attr]++;
-    int best = 0;
-    for (int a = 1; a < 256; a++)
-        if (counts[a] > counts[best]) best = a;
-    return static_cast<std::uint8_t>(best);
-}
-
-std::string Renderer::frame(const Screen& screen) {
-    // Only what fits on the terminal is drawn: never wrapped, never scrolled.
-    const int columns = columns_ < screen.width() ? columns_ : screen.width();
-    const int rows = rows_ < screen.height() ? rows_ : screen.height();
-    std::string out;
-
-    if (fresh_) {
-        // Clear in the most common blank, then draw only what differs from it.
-        const std::uint8_t blank = commonBlank(screen, columns, rows);
-        penAttr_ = -1;
-        pen(out, blank);
-        out += ansi::ERASE_SCREEN;
-        shown_.assign(static_cast<std::size_t>(columns_) * rows_, Glyph{' ', blank});
-        cursorX_ = cursorY_ = -1;
-        fresh_ = false;
+// Along row y from one column to another: CUF / CUB, backspaces, or the cells
+// between written again as they are.
+std::string Renderer::along(const Screen& screen, int from, int to, int y, int pen) const {
+    if (from == to) return "";
+    if (to < from) {
+        std::string best = relative(from - to, ansi::CUB);
+        if (from - to < static_cast<int>(best.size())) best.assign(from - to, ansi::BS);
+        return best;
     }
+    std::string best = relative(to - from, ansi::CUF);
+    if (to - from < static_cast<int>(best.size()) && canRewrite(screen, from, to, y, pen)) {
+        best.clear();
+        for (int x = from; x < to; x++) best += shown(x, y).ch;
+    }
+    return best;
+}
 
-    for (int y = 0; y < rows; y++)
-        for (int x = 0; x < columns; x++) {
-            const Glyph& want = screen.at(x, y);
-            Glyph& have = shown_[y * columns_ + x];
-            if (looksSame(want, have)) continue;
-            moveTo(out, x, y);
-            pen(out, want.attr);
-            out += want.ch;
-            have = want;
-            // The cursor now stands after the cell, unless that is past the edge.
-            cursorX_ = x + 1 < columns_ ? x + 1 : -1;
-        }
-
-    const int caretX = screen.caretX() < columns_ ? screen.caretX() : columns_ - 1;
-    const int caretY = screen.caretY() < rows_ ? screen.caretY() : rows_ - 1;
-    moveTo(out, caretX, caretY);
-    return out;
+// Whether the cells [from, to) of row y show what they should, in colours the
+// pen would write them in again.
+bool Renderer::canRewrite(const Screen& screen, int from, int to, int y, int pen) const {
+    if (pen < 0 || y >= keptRows_ || to > keptColumns_) return false;
+    for (int x = from; x < to; x++) {
+        const Glyph& have = shown(x, y);
+        if (have.ch == '\0' || !looksSame(screen.at(x, y), have)) return false;
+        const int differ = have.attr ^ pen;
+        if (have.ch == ' ' ? (differ & 0xf0) != 0 : differ != 0) return false;
+    }
+    return true;
 }
 
 }  // namespace term

@@ -1,7 +1,9 @@
 // The renderer: keeps what the terminal shows and computes the bytes that bring
-// it up to date with the screen buffer, sending only the cells that differ.
+// it up to date with the screen buffer, sending only the cells that differ, and
+// moving the cursor between them by the shortest way it knows.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,15 @@ namespace term {
 
 class Renderer {
 public:
+    // The corner of the terminal kept and painted cell by cell. A terminal that
+    // claims more is drawn in this corner, so that neither memory nor a repaint
+    // without BCE grows with whatever size it reports.
+    static constexpr int MAX_COLUMNS = 1024;
+    static constexpr int MAX_ROWS = 512;
+
+    // Whether erasing fills with the background in force (BCE). Without it,
+    // blanks are painted as spaces in their colours. Takes effect at the next repaint.
+    void setBce(bool bce) { bce_ = bce; }
     // The terminal's size; a change (or the first frame) repaints everything.
     void setSize(int columns, int rows);
     // Forget what the terminal shows, e.g. after the game was suspended.
@@ -19,20 +30,29 @@ public:
     std::string frame(const Screen& screen);
 
 private:
-    void moveTo(std::string& out, int x, int y);
-    void pen(std::string& out, std::uint8_t attr);
-    static std::uint8_t commonBlank(const Screen& screen, int columns, int rows);
+    void repaintFrom(const Screen& screen, int columns, int rows, std::string& out);
+    void draw(const Screen& screen, int x, int y, std::string& out);
+    std::string motion(const Screen& screen, int x, int y, int pen) const;
+    std::string along(const Screen& screen, int from, int to, int y, int pen) const;
+    bool canRewrite(const Screen& screen, int from, int to, int y, int pen) const;
+    Glyph& shown(int x, int y) { return shown_[static_cast<std::size_t>(y) * keptColumns_ + x]; }
+    const Glyph& shown(int x, int y) const { return shown_[static_cast<std::size_t>(y) * keptColumns_ + x]; }
 
-    std::vector<Glyph> shown_;  // what the terminal shows, columns_ x rows_
-    int columns_ = 80;
+    std::vector<Glyph> shown_;  // what the terminal shows in the kept corner; '\0' unknown
+    int keptColumns_ = 0;
+    int keptRows_ = 0;
+    int columns_ = 80;  // the terminal's size
     int rows_ = 24;
+    bool bce_ = false;   // unknown terminals are taken to have no BCE
     bool fresh_ = true;  // nothing known of the terminal's contents
     int penAttr_ = -1;   // the terminal's colours in force, -1 when unknown
-    int cursorX_ = -1;   // where the terminal's cursor is, -1 when unknown
-    int cursorY_ = -1;
+    int cursorX_ = -1;   // where the terminal's cursor is, -1 when unknown;
+    int cursorY_ = -1;   // a known row with an unknown column is just past the right edge
 };
 
 // The SGR sequence for a console attribute, as 16 ANSI colours.
 std::string sgr(std::uint8_t attr, int previous = -1);
+// CUP to a 0-based position, in its shortest form.
+std::string cup(int x, int y);
 
 }  // namespace term
