@@ -58,10 +58,16 @@ def colour(attr):
 CLEAR = bytes([1 << 3 | COLOUR])
 FRAME = bytes([2 << 3 | TERMINAL])
 SUSPEND = bytes([1 << 3 | TERMINAL])
+SUSPEND_TOGGLING_BCE = bytes([5 << 3 | TERMINAL])  # the renderer starts without BCE
 
 
 def resize(columns, rows):
     return bytes([TERMINAL, columns - 1, rows - 1])
+
+
+def huge_resize(columns, rows):
+    """A size past the corner the renderer keeps: 1024 columns and 512 rows more."""
+    return bytes([7 << 5 | TERMINAL, columns - 1, rows - 1])
 
 
 def raw(data):
@@ -86,6 +92,10 @@ SCREEN = {
     "right_edge_and_bottom": resize(20, 5) + move(19, 4) + colour(0x9f) + text("abc") + FRAME
                              + bytes([3 << 3 | NEWLINE]) + FRAME,
     "resize_and_suspend": TITLE + FRAME + resize(30, 10) + FRAME + SUSPEND + FRAME + resize(100, 30) + FRAME,
+    "title_then_grid_with_bce": SUSPEND_TOGGLING_BCE + resize(80, 24) + TITLE + FRAME
+                                + b"".join(erase_row(y) for y in (0, 2, 5, 7, 8)) + GRID + FRAME,
+    "huge_terminal": TITLE + FRAME + huge_resize(10, 5) + FRAME + move(2, 3) + text("X") + FRAME
+                     + resize(80, 24) + FRAME,
     "sequences_and_stray_bytes": text("ab") + bytes([2 << 3 | CSI, 1, 13, 0x2d, 1 << 3 | ERASE, 0x6f, CONTROL, 0x0d])
                                  + raw(b"\x1b[2") + text("x") + raw(b"\x1bZ\n\xff") + FRAME,
 }

@@ -3,7 +3,8 @@
 // The input is a series of operations on the buffer, as the game's console calls
 // and text stream make them: text, newlines, erase-line, other control
 // sequences and stray bytes, caret moves (inside and outside the buffer),
-// colours, clears, terminal resizes, repaints after a suspend, and frames.
+// colours, clears, terminal resizes (now and then past what the renderer
+// keeps), repaints after a suspend (into a terminal with or without BCE), and frames.
 // After each one the buffer must match a plain model of the stream rules; each
 // frame is played into a small terminal emulator that must then show exactly
 // what the buffer holds, with the cursor at the caret.
@@ -98,7 +99,7 @@ struct Model {
         if (s.attr() != attr) fail("attribute in force differs" + where);
         for (int y = 0; y < height; y++)
             for (int x = 0; x < width; x++) {
-                const Glyph& got = s.at(x, y);
+                const Glyph got = s.at(x, y);
                 const Glyph& want = cells[static_cast<size_t>(y) * width + x];
                 if (got != want)
                     fail("cell (" + std::to_string(x) + ", " + std::to_string(y) + ") holds '" +
@@ -108,16 +109,20 @@ struct Model {
     }
 };
 
-// A terminal that understands exactly what the layer may send: CUP, SGR with
-// the 16 colours, ED 2 and printable characters. Anything else, text with no
-// known colour or position, or text that would wrap at the right edge, is a
-// fault. Cells it has not been told about are unknown.
+// A terminal that understands exactly what the layer may send: CUP, CUU, CUD,
+// CUF, CUB, SGR with the 16 colours, ED 2, CR, LF, BS and printable characters.
+// Anything else, text with no known colour or position, text that would wrap
+// at the right edge, a move that leaves the screen or that terminals do
+// differently (relative moves just past the right edge, LF where the tty may
+// add a CR, LF on the bottom row) is a fault. Cells it has not been told about
+// are unknown. Without BCE, an erase leaves the terminal's own colours.
 class Terminal {
 public:
     Terminal(int columns, int rows) { resize(columns, rows); }
 
     int columns() const { return columns_; }
     int rows() const { return rows_; }
+    void setBce(bool bce) { bce_ = bce; }
 
     void resize(int columns, int rows) {
         columns_ = columns;
@@ -141,6 +146,11 @@ public:
                 i++;
                 continue;
             }
+            if (c == '\r' || c == '\n' || c == '\b') {
+                format(c, bytes);
+                i++;
+                continue;
+            }
             if (c != 0x1b || i + 1 >= bytes.size() || bytes[i + 1] != '[')
                 fail("sends a byte it never should: " + escaped(bytes.substr(i, 8)) + " in " +
                      escaped(bytes));
@@ -153,6 +163,7 @@ public:
     }
 
     // The screen as the buffer holds it, where the two overlap; blank elsewhere.
+    // Beyond the corner the renderer keeps, only that nothing is unknown.
     void expectShows(const term::Screen& s, const std::string& frame) const {
         for (int y = 0; y < rows_; y++)
             for (int x = 0; x < columns_; x++) {
@@ -165,7 +176,8 @@ public:
                     if (shown.ch != ' ') fail(where() + " beyond the buffer is not blank");
                     continue;
                 }
-                const Glyph& want = s.at(x, y);
+                if (x >= term::Renderer::MAX_COLUMNS || y >= term::Renderer::MAX_ROWS) continue;
+                const Glyph want = s.at(x, y);
                 const bool same = shown.ch == static_cast<unsigned char>(want.ch) &&
                                   shown.bg == (want.attr >> 4) &&
                                   (want.ch == ' ' || shown.fg == (want.attr & 0x0f));
@@ -173,14 +185,15 @@ public:
                     fail(where() + " shows '" + escaped(std::string(1, static_cast<char>(shown.ch))) +
                          "' fg " + std::to_string(shown.fg) + " bg " + std::to_string(shown.bg) +
                          ", the buffer holds '" + escaped(std::string(1, want.ch)) + "' attr " +
-                         std::to_string(want.attr) + "; last frame " + escaped(frame));
+                         std::to_string(want.attr) + (bce_ ? "" : " (no BCE)") + "; last frame " +
+                         escaped(frame));
             }
         const int wantX = s.caretX() < columns_ ? s.caretX() : columns_ - 1;
         const int wantY = s.caretY() < rows_ ? s.caretY() : rows_ - 1;
-        if (x_ != wantX || y_ != wantY)
-            fail("cursor at (" + std::to_string(x_) + ", " + std::to_string(y_) + "), caret at (" +
-                 std::to_string(s.caretX()) + ", " + std::to_string(s.caretY()) + "); last frame " +
-                 escaped(frame));
+        if (x_ != wantX || y_ != wantY || pendingWrap_)
+            fail("cursor at (" + std::to_string(x_) + ", " + std::to_string(y_) + ")" +
+                 (pendingWrap_ ? " past the edge" : "") + ", caret at (" + std::to_string(s.caretX()) + ", " +
+                 std::to_string(s.caretY()) + "); last frame " + escaped(frame));
     }
 
 private:
@@ -189,6 +202,7 @@ private:
         int fg = -1;
         int bg = -1;
     };
+    static constexpr int DEFAULT_COLOUR = -2;  // the terminal's own, after an erase without BCE
 
     static int consoleColor(int ansi) { return (ansi & 1) << 2 | (ansi & 2) | (ansi & 4) >> 2; }
 
@@ -203,24 +217,60 @@ private:
             x_++;
     }
 
-    void control(const std::string& params, char final, const std::string& frame) {
+    void format(unsigned char c, const std::string& frame) {
+        if (y_ < 0)
+            fail("sends " + escaped(std::string(1, c)) + " with the cursor unplaced in " + escaped(frame));
+        if (c == '\r') {
+            x_ = 0;
+            pendingWrap_ = false;
+        } else if (c == '\n') {
+            if (x_ != 0 || pendingWrap_)
+                fail("sends LF away from column 0, where a tty may add CR, in " + escaped(frame));
+            if (y_ == rows_ - 1) fail("sends LF on the bottom row, which scrolls, in " + escaped(frame));
+            y_++;
+        } else {
+            if (x_ <= 0 || pendingWrap_) fail("sends BS at column 0 or past the edge in " + escaped(frame));
+            x_--;
+        }
+    }
+
+    // Numbers of a sequence; a left-out one is 0, to mean its default.
+    static std::vector<int> numbersOf(const std::string& params, const std::string& frame) {
         std::vector<int> numbers;
         size_t start = 0;
         while (start <= params.size()) {
             const size_t end =
                 params.find(';', start) == std::string::npos ? params.size() : params.find(';', start);
-            if (end == start || end - start > 4) fail("sends a malformed parameter in " + escaped(frame));
-            numbers.push_back(std::stoi(params.substr(start, end - start)));
+            if (end - start > 5) fail("sends a malformed parameter in " + escaped(frame));
+            numbers.push_back(end == start ? 0 : std::stoi(params.substr(start, end - start)));
             start = end + 1;
         }
-        if (final == 'H') {
-            if (numbers.size() != 2 || numbers[0] < 1 || numbers[0] > rows_ || numbers[1] < 1 ||
-                numbers[1] > columns_)
-                fail("moves the cursor to CSI " + params + " H on a " + std::to_string(columns_) + "x" +
-                     std::to_string(rows_) + " terminal in " + escaped(frame));
-            y_ = numbers[0] - 1;
-            x_ = numbers[1] - 1;
+        return numbers;
+    }
+
+    void control(const std::string& params, char final, const std::string& frame) {
+        const std::vector<int> numbers = numbersOf(params, frame);
+        auto move = [&](int x, int y) {
+            if (x < 0 || y < 0 || x >= columns_ || y >= rows_)
+                fail("moves the cursor off a " + std::to_string(columns_) + "x" + std::to_string(rows_) +
+                     " terminal with CSI " + params + final + " in " + escaped(frame));
+            x_ = x;
+            y_ = y;
             pendingWrap_ = false;
+        };
+        if (final == 'H') {
+            if (numbers.size() > 2) fail("sends CSI " + params + "H in " + escaped(frame));
+            const int row = numbers[0] ? numbers[0] : 1;
+            const int column = numbers.size() > 1 && numbers[1] ? numbers[1] : 1;
+            move(column - 1, row - 1);
+        } else if (final >= 'A' && final <= 'D') {
+            if (numbers.size() != 1) fail("sends CSI " + params + final + " in " + escaped(frame));
+            if (x_ < 0 || y_ < 0 || pendingWrap_)
+                fail("moves relatively from an unknown place or past the edge in " + escaped(frame));
+            const int n = numbers[0] ? numbers[0] : 1;
+            const int dx = final == 'C' ? n : final == 'D' ? -n : 0;
+            const int dy = final == 'B' ? n : final == 'A' ? -n : 0;
+            move(x_ + dx, y_ + dy);
         } else if (final == 'm') {
             for (int n : numbers) {
                 if (n >= 30 && n <= 37)
@@ -235,9 +285,10 @@ private:
                     fail("sends SGR " + std::to_string(n) + " in " + escaped(frame));
             }
         } else if (final == 'J' && params == "2") {
-            // Erased cells take the background in force.
+            // Erased cells take the background in force, or with no BCE the terminal's own.
             if (bg_ < 0) fail("erases the screen with no background set in " + escaped(frame));
-            for (Cell& c : cells_) c = Cell{' ', fg_, bg_};
+            const Cell blank = bce_ ? Cell{' ', fg_, bg_} : Cell{' ', DEFAULT_COLOUR, DEFAULT_COLOUR};
+            for (Cell& c : cells_) c = blank;
         } else {
             fail("sends CSI " + params + final + " in " + escaped(frame));
         }
@@ -245,6 +296,7 @@ private:
 
     int columns_ = 0;
     int rows_ = 0;
+    bool bce_ = false;
     std::vector<Cell> cells_;
     int x_ = -1;
     int y_ = -1;
@@ -270,6 +322,7 @@ struct Session {
     Model model;
     term::Renderer renderer;
     Terminal terminal{80, 24};  // the renderer's size until it is told one
+    bool bce = false;           // as the renderer: no BCE until told otherwise
 
     void write(const std::string& bytes) {
         for (char c : bytes) screen.write(c);
@@ -363,8 +416,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         case 7:
             switch (arg & 3) {
             case 0: {  // a new terminal size; the layer grows the buffer to fit
-                const int columns = 1 + in.next() % 120;
-                const int rows = 1 + in.next() % 50;
+                // Now and then one beyond the corner the renderer keeps.
+                const bool huge = (arg >> 2 & 7) == 7;
+                const int columns = 1 + in.next() % 120 + (huge ? term::Renderer::MAX_COLUMNS : 0);
+                const int rows = 1 + in.next() % 50 + (huge ? term::Renderer::MAX_ROWS : 0);
                 s.screen.fit(columns, rows);
                 s.model.fit(columns, rows);
                 s.model.check(s.screen, "a resize");
@@ -377,6 +432,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
             case 1:  // back from a suspend: the shell has drawn over everything
                 s.renderer.invalidate();
                 s.terminal.forget();
+                if (arg & 4) {  // and the game runs on in a terminal with, or without, BCE
+                    s.bce = !s.bce;
+                    s.renderer.setBce(s.bce);
+                    s.terminal.setBce(s.bce);
+                }
                 break;
             case 2:
                 s.frame();
