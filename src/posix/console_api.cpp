@@ -2,11 +2,13 @@
 // screen buffer, and the terminal is brought up to date just before each key is awaited.
 #include "console_api.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <streambuf>
 
 #include <unistd.h>
 
+#include "bce.h"
 #include "console_session.h"
 #include "keys.h"
 #include "render.h"
@@ -70,6 +72,7 @@ void openConsole() {
     std::cout.rdbuf(&stream);
     if (offscreen) return;
     term::ttyOpen(closeConsole);
+    renderer.setBce(term::terminalHasBce(std::getenv("TERM")));
     fitTerminal();
     keys.wakeFd = term::ttyWakeFd();
     keys.beforeWait = present;
