@@ -184,11 +184,13 @@ TEST(ManyRounds, ScoreCountsEveryRoundAndTheLabelGrowsPastNine) {
     Layout score;
     for (int round = 1; round <= 10; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        // The computer's opening in even rounds is whatever green X is there.
+        // The computer's opening in even rounds is whatever green X is there (a blank
+        // may keep any foreground).
         std::optional<CellRef> opening;
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
-                if (s.cell(3 + 2 * j, 2 + 4 * i).fg == kTheirs.fg) opening = CellRef{i, j};
+                if (s.cell(3 + 2 * j, 2 + 4 * i).ch == "X" && s.cell(3 + 2 * j, 2 + 4 * i).fg == kTheirs.fg)
+                    opening = CellRef{i, j};
         ASSERT_EQ(opening.has_value(), round % 2 == 0) << s.dump();
         BoardView view = BoardView::start(round, opening ? &*opening : nullptr);
         ASSERT_TRUE(shows(s, view.layout() + score)) << "at the start";
