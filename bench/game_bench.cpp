@@ -6,6 +6,8 @@
 // standard output is a SOCK_SEQPACKET socket: every write(2) arrives as one
 // message, so write calls and bytes are counted exactly. The parent types the
 // keys, each once the game has read the one before and is blocked waiting again.
+// The game is played twice: with TERM naming a terminal that has BCE, and with
+// one that has not (GNU screen), where every blank must be painted.
 //
 // Link-time wrappers (see CMakeLists.txt) add, inside the child:
 //  - what a naive console would have sent for the same calls: every caret move
@@ -199,8 +201,13 @@ struct Game {
     long frames = 0;
 };
 
+// The terminals the game is played on: one that erases in the colours in force
+// (BCE), and GNU screen, which does not, so that every blank is painted.
+const char* const TERMS[] = {"screen", "xterm-256color"};  // by the benchmark's bce argument
+
 // The child: the game itself, its console on the given descriptors.
-[[noreturn]] void runGame(int input, int output) {
+[[noreturn]] void runGame(int input, int output, const char* term) {
+    setenv("TERM", term, 1);
     dup2(input, STDIN_FILENO);
     dup2(output, STDOUT_FILENO);
     GetStdHandle(STD_OUTPUT_HANDLE);  // opens the console, as the game's first call does
@@ -242,7 +249,7 @@ public:
             if (fd >= 0) close(fd);
     }
 
-    std::string start() {
+    std::string start(const char* term) {
         winsize size{};
         size.ws_col = 80;
         size.ws_row = 24;
@@ -257,7 +264,7 @@ public:
         if (pid_ == 0) {
             close(master_);
             close(frames_);
-            runGame(slave_, gameEnd_);
+            runGame(slave_, gameEnd_, term);
         }
         close(gameEnd_);
         gameEnd_ = -1;
@@ -339,14 +346,14 @@ std::vector<Key> placeOnFirstFreeCell() {
     return {};
 }
 
-Game play() {
+Game play(const char* term) {
     Game game;
     shared->naiveBytes = 0;
     shared->frames = shared->changedFrames = shared->sentFrames = 0;
     shared->frameNanos = shared->computeNanos = 0;
 
     Driver driver;
-    if (std::string error = driver.start(); !error.empty()) return {error, {}, 0, 0, 0, 0};
+    if (std::string error = driver.start(term); !error.empty()) return {error, {}, 0, 0, 0, 0};
 
     // The title, and keys that it ignores.
     std::vector<Key> keys = {
@@ -420,7 +427,7 @@ void ScriptedGame(benchmark::State& state) {
     Tally* const byKind[] = {&title, &space, &moves, &places, &ignored, &leave};  // in Kind's order
     long wrongKeys = 0, games = 0, frameNanos = 0, sentFrames = 0, computeNanos = 0, frames = 0;
     for (auto _ : state) {
-        const Game game = play();
+        const Game game = play(TERMS[state.range(0)]);
         if (!game.error.empty()) {
             state.SkipWithError(game.error.c_str());
             break;
@@ -468,8 +475,8 @@ void ScriptedGame(benchmark::State& state) {
 }
 
 // The time shown is that of a whole scripted game, waits included; the layer's
-// own time per frame is the frame_ns counter.
-BENCHMARK(ScriptedGame)->UseRealTime()->Unit(benchmark::kMillisecond);
+// own time per frame is the frame_ns counter. bce:1 is a terminal with BCE, bce:0 without.
+BENCHMARK(ScriptedGame)->ArgName("bce")->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
