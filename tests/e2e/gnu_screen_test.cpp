@@ -1,0 +1,77 @@
+// The game inside GNU screen with its default settings, which has no
+// background-colour erase: an erase there shows the terminal's own colours, so
+// every blank on black must be painted as such. Screen sits between the game
+// and the driver, so the test waits on what the screen shows, bounded.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "game_screen.h"
+
+namespace xo_e2e {
+namespace {
+
+// A screen session of our own: its socket folder, a screenrc that only turns
+// the startup message off, and the session quit at the end whatever happened.
+class GnuScreen : public ::testing::Test {
+protected:
+    static e2e::Options options(const std::string& dir) {
+        e2e::Options o;
+        o.argv = {XO_SCREEN, "-c", dir + "/screenrc", "-S", "xo"};
+        for (const std::string& word : gameOptions().argv) o.argv.push_back(word);  // the game, no faketime
+        o.env = {"TERM=xterm", "SCREENDIR=" + dir, "STY="};
+        o.sync = e2e::Sync::Screen;
+        return o;
+    }
+    static std::string makeDir() {
+        std::string dir = ::testing::TempDir() + "xo-screen-XXXXXX";
+        if (!mkdtemp(dir.data())) throw std::runtime_error("mkdtemp failed");
+        std::ofstream(dir + "/screenrc") << "startup_message off\n";
+        return dir;
+    }
+    void TearDown() override {
+        std::system(("SCREENDIR=" + dir + " " XO_SCREEN " -S xo -X quit >/dev/null 2>&1").c_str());
+        std::filesystem::remove_all(dir);
+    }
+
+    std::string dir = makeDir();
+    e2e::PtySession s{options(dir)};
+};
+
+// Every cell below the round label is on black, but for the one given.
+::testing::AssertionResult onBlackBelowTheLabel(e2e::PtySession& s, e2e::Pos except) {
+    for (int r = 1; r < s.rows(); r++)
+        for (int c = 0; c < s.cols(); c++)
+            if (s.cell(r, c).bg != kBlack && !(e2e::Pos{r, c} == except))
+                return ::testing::AssertionFailure()
+                       << "row " << r << " column " << c << " has background " << s.cell(r, c).bg << "\n"
+                       << s.dump();
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(GnuScreen, EveryCellOfTheTitleAndOfARoundIsOnBlack) {
+    s.waitForText(5, 0, " -> RULES :) ");
+    EXPECT_TRUE(shows(s, titleLayout()));
+
+    // Space erases the title lines: nothing of them may stay, in any colour.
+    s.send(" ");
+    BoardView view = BoardView::start(1, nullptr);
+    EXPECT_TRUE(shows(s, view.layout()));
+
+    moveTo(s, view, {1, 1});
+    EXPECT_TRUE(shows(s, view.layout()));
+
+    // The computer answers at random: whatever it drew is on black, and only
+    // the placed mark under the cursor is on grey.
+    s.send("\r");
+    s.waitFor([&] { return s.text(5, 6, 1) == "X" && s.cell(5, 6).bg == kMineUnderCursor.bg; },
+              "the placed mark");
+    s.waitFor([&] { return (s.row(3) + s.row(5) + s.row(7)).find('O') != std::string::npos; },
+              "the computer's answer");
+    EXPECT_TRUE(onBlackBelowTheLabel(s, {5, 6}));
+}
+
+}  // namespace
+}  // namespace xo_e2e
