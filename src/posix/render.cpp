@@ -105,7 +105,11 @@ void Renderer::repaintFrom(const Screen& screen, int columns, int rows, std::str
     keptColumns_ = std::min(columns_, MAX_COLUMNS);
     keptRows_ = std::min(rows_, MAX_ROWS);
     const Glyph cleared = bce_ ? Glyph{' ', blank} : Glyph{'\0', 0};
-    std::vector<Glyph>(static_cast<std::size_t>(keptColumns_) * keptRows_, cleared).swap(shown_);
+    const std::size_t cells = static_cast<std::size_t>(keptColumns_) * keptRows_;
+    if (cells == shown_.size())
+        std::fill(shown_.begin(), shown_.end(), cleared);
+    else
+        std::vector<Glyph>(cells, cleared).swap(shown_);  // and the memory of a bigger size back
     cursorX_ = cursorY_ = -1;
     fresh_ = false;
 }
