@@ -80,8 +80,8 @@ void Renderer::setSize(int columns, int rows) {
 
 std::string Renderer::frame(const Screen& screen) {
     // Only what fits on the terminal is drawn: never wrapped, never scrolled.
-    const int columns = std::min({columns_, screen.width(), MAX_COLUMNS});
-    const int rows = std::min({rows_, screen.height(), MAX_ROWS});
+    const int columns = std::min({columns_, screen.width(), maxColumns_});
+    const int rows = std::min({rows_, screen.height(), maxRows_});
     std::string out;
     if (fresh_) repaintFrom(screen, columns, rows, out);
     for (int y = 0; y < rows; y++)
@@ -102,8 +102,8 @@ void Renderer::repaintFrom(const Screen& screen, int columns, int rows, std::str
     out += sgr(blank);
     out += ansi::ERASE_SCREEN;
     penAttr_ = blank;
-    keptColumns_ = std::min(columns_, MAX_COLUMNS);
-    keptRows_ = std::min(rows_, MAX_ROWS);
+    keptColumns_ = std::min(columns_, maxColumns_);
+    keptRows_ = std::min(rows_, maxRows_);
     const Glyph cleared = bce_ ? Glyph{' ', blank} : Glyph{'\0', 0};
     const std::size_t cells = static_cast<std::size_t>(keptColumns_) * keptRows_;
     if (cells == shown_.size())

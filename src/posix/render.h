@@ -19,6 +19,10 @@ public:
     static constexpr int MAX_COLUMNS = 1024;
     static constexpr int MAX_ROWS = 512;
 
+    // A smaller corner is for tests.
+    explicit Renderer(int maxColumns = MAX_COLUMNS, int maxRows = MAX_ROWS)
+        : maxColumns_(maxColumns), maxRows_(maxRows) {}
+
     // Whether erasing fills with the background in force (BCE). Without it,
     // blanks are painted as spaces in their colours. Takes effect at the next repaint.
     void setBce(bool bce) { bce_ = bce; }
@@ -38,6 +42,8 @@ private:
     Glyph& shown(int x, int y) { return shown_[static_cast<std::size_t>(y) * keptColumns_ + x]; }
     const Glyph& shown(int x, int y) const { return shown_[static_cast<std::size_t>(y) * keptColumns_ + x]; }
 
+    const int maxColumns_;  // the most of the terminal kept
+    const int maxRows_;
     std::vector<Glyph> shown_;  // what the terminal shows in the kept corner; '\0' unknown
     int keptColumns_ = 0;
     int keptRows_ = 0;

@@ -65,11 +65,6 @@ def resize(columns, rows):
     return bytes([TERMINAL, columns - 1, rows - 1])
 
 
-def huge_resize(columns, rows):
-    """A size past the corner the renderer keeps: 1024 columns and 512 rows more."""
-    return bytes([7 << 5 | TERMINAL, columns - 1, rows - 1])
-
-
 def raw(data):
     return bytes([((len(data) - 1) << 2 | 3) << 3 | TERMINAL]) + data
 
@@ -94,8 +89,8 @@ SCREEN = {
     "resize_and_suspend": TITLE + FRAME + resize(30, 10) + FRAME + SUSPEND + FRAME + resize(100, 30) + FRAME,
     "title_then_grid_with_bce": SUSPEND_TOGGLING_BCE + resize(80, 24) + TITLE + FRAME
                                 + b"".join(erase_row(y) for y in (0, 2, 5, 7, 8)) + GRID + FRAME,
-    "huge_terminal": TITLE + FRAME + huge_resize(10, 5) + FRAME + move(2, 3) + text("X") + FRAME
-                     + resize(80, 24) + FRAME,
+    "past_the_kept_corner": TITLE + FRAME + resize(120, 50) + FRAME + move(2, 3) + text("X") + move(110, 45)
+                            + FRAME + resize(80, 24) + FRAME,
     "sequences_and_stray_bytes": text("ab") + bytes([2 << 3 | CSI, 1, 13, 0x2d, 1 << 3 | ERASE, 0x6f, CONTROL, 0x0d])
                                  + raw(b"\x1b[2") + text("x") + raw(b"\x1bZ\n\xff") + FRAME,
 }

@@ -3,8 +3,8 @@
 // The input is a series of operations on the buffer, as the game's console calls
 // and text stream make them: text, newlines, erase-line, other control
 // sequences and stray bytes, caret moves (inside and outside the buffer),
-// colours, clears, terminal resizes (now and then past what the renderer
-// keeps), repaints after a suspend (into a terminal with or without BCE), and frames.
+// colours, clears, terminal resizes (some past the corner the renderer keeps),
+// repaints after a suspend (into a terminal with or without BCE), and frames.
 // After each one the buffer must match a plain model of the stream rules; each
 // frame is played into a small terminal emulator that must then show exactly
 // what the buffer holds, with the cursor at the caret.
@@ -109,6 +109,11 @@ struct Model {
     }
 };
 
+// The corner of the terminal the renderer keeps, smaller than the biggest
+// terminal here, so that what lies beyond it is fuzzed too.
+constexpr int KEPT_COLUMNS = 100;
+constexpr int KEPT_ROWS = 40;
+
 // A terminal that understands exactly what the layer may send: CUP, CUU, CUD,
 // CUF, CUB, SGR with the 16 colours, ED 2, CR, LF, BS and printable characters.
 // Anything else, text with no known colour or position, text that would wrap
@@ -176,7 +181,7 @@ public:
                     if (shown.ch != ' ') fail(where() + " beyond the buffer is not blank");
                     continue;
                 }
-                if (x >= term::Renderer::MAX_COLUMNS || y >= term::Renderer::MAX_ROWS) continue;
+                if (x >= KEPT_COLUMNS || y >= KEPT_ROWS) continue;
                 const Glyph want = s.at(x, y);
                 const bool same = shown.ch == static_cast<unsigned char>(want.ch) &&
                                   shown.bg == (want.attr >> 4) &&
@@ -320,7 +325,7 @@ private:
 struct Session {
     term::Screen screen;
     Model model;
-    term::Renderer renderer;
+    term::Renderer renderer{KEPT_COLUMNS, KEPT_ROWS};
     Terminal terminal{80, 24};  // the renderer's size until it is told one
     bool bce = false;           // as the renderer: no BCE until told otherwise
 
@@ -416,10 +421,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         case 7:
             switch (arg & 3) {
             case 0: {  // a new terminal size; the layer grows the buffer to fit
-                // Now and then one beyond the corner the renderer keeps.
-                const bool huge = (arg >> 2 & 7) == 7;
-                const int columns = 1 + in.next() % 120 + (huge ? term::Renderer::MAX_COLUMNS : 0);
-                const int rows = 1 + in.next() % 50 + (huge ? term::Renderer::MAX_ROWS : 0);
+                const int columns = 1 + in.next() % 120;
+                const int rows = 1 + in.next() % 50;
                 s.screen.fit(columns, rows);
                 s.model.fit(columns, rows);
                 s.model.check(s.screen, "a resize");
