@@ -21,8 +21,11 @@ void Screen::fit(int w, int h) {
     height_ = newHeight;
 }
 
+int Screen::inkBottom() const { return inkBottom_; }
+
 void Screen::clear() {
     blank_ = attr_;
+    inkBottom_ = 0;
     std::fill(cells_.begin(), cells_.end(), Glyph{' ', attr_});
     caretX_ = caretY_ = 0;
 }
@@ -65,6 +68,7 @@ void Screen::write(char c) {
 }
 
 void Screen::paint(char c) {
+    if (caretY_ >= inkBottom_) inkBottom_ = caretY_ + 1;
     cells_[caretY_ * width_ + caretX_] = Glyph{c, attr_};
     if (++caretX_ < width_) return;
     // Past the right edge the caret wraps, as a console's does; at the bottom it stays.
@@ -73,6 +77,7 @@ void Screen::paint(char c) {
 }
 
 void Screen::eraseRow() {
+    if (caretY_ >= inkBottom_) inkBottom_ = caretY_ + 1;
     const auto row = cells_.begin() + caretY_ * width_;
     std::fill(row, row + width_, Glyph{' ', attr_});
 }

@@ -27,6 +27,8 @@ public:
     int caretX() const { return caretX_; }
     int caretY() const { return caretY_; }
     std::uint8_t attr() const { return attr_; }
+    // One past the lowest row the game has written a character on or erased (0 when none).
+    int inkBottom() const;
     const Glyph& at(int x, int y) const { return cells_[y * width_ + x]; }
 
     // Grows to at least w x h, keeping what is drawn; never shrinks.
@@ -47,6 +49,7 @@ private:
     int caretY_ = 0;
     std::uint8_t attr_ = 0;
     std::uint8_t blank_ = 0;  // the colour of the last clear, for cells added later
+    int inkBottom_ = 0;       // see inkBottom()
     // Inside a control sequence, and its parameter bytes so far.
     enum class Escape { None, Esc, Csi } escape_ = Escape::None;
     std::string params_;
