@@ -67,7 +67,10 @@ void onSignal() {
     if (resized || resumed) renderer.invalidate();
 }
 
-void closeConsole() { term::ttyClose(renderer.frame(screen)); }
+void closeConsole() {
+    term::ttyKeepBelow(screen.inkBottom(), terminalRows);  // for a signal during the last frame
+    term::ttyClose(renderer.frame(screen));
+}
 
 void openConsole() {
     if (opened) return;
