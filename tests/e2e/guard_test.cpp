@@ -306,9 +306,9 @@ TEST(Guard, ArrowSplitByAStallIsNoEsc) {
         waitForTitle(s);
         const auto sent = Clock::now();
         s.send("\x1b");
-        s.waitUntilWaitingOnTheClock();
-        s.signal(SIGSTOP);
-        // Too late to be sure the stop came inside the wait: start over.
+        // Too late to be sure the stop comes inside the wait: start over.
+        if (!s.waitUntilWaitingOnTheClock()) continue;
+        kill(s.pid(), SIGSTOP);
         if (Clock::now() - sent >= window) continue;
         ASSERT_EQ(s.waitStopped(), SIGSTOP);
         s.send("[A");

@@ -483,9 +483,10 @@ bool PtySession::settle(bool stopEnds) {
     }
 }
 
-void PtySession::waitUntilWaitingOnTheClock() {
+bool PtySession::waitUntilWaitingOnTheClock() {
     waitFor(
         [&] {
+            if (finished_) return true;
             long nr = -1;
             unsigned long long arg[6] = {};
             std::string why;
@@ -494,6 +495,7 @@ void PtySession::waitUntilWaitingOnTheClock() {
             return nr == kPpoll && arg[2] != 0;
         },
         "the program to wait with a time-out");
+    return !finished_;
 }
 
 void PtySession::holdOutput(bool hold) {

@@ -119,8 +119,9 @@ public:
     // it says: for races where either is a right outcome.
     bool waitUntilReadingOrStopped();
     // Waits until the program is asleep on a clock: a wait with a time-out,
-    // such as the one that tells a lone Esc from an escape sequence.
-    void waitUntilWaitingOnTheClock();
+    // such as the one that tells a lone Esc from an escape sequence. False
+    // when it ended instead.
+    bool waitUntilWaitingOnTheClock();
     // Stops the terminal's output as Ctrl+S would, or lets it flow again: the
     // program's writes then find the terminal full.
     void holdOutput(bool hold);
