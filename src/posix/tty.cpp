@@ -20,18 +20,18 @@ namespace {
 
 enum State : int { Closed, Running, Leaving };
 
-termios savedModes;                    // the modes found at start
-termios gameModes;                     // the modes while the game runs
-volatile sig_atomic_t haveModes = 0;   // standard input is a terminal we changed
-volatile sig_atomic_t state = Closed;  // Running between ttyOpen and the way out
-volatile sig_atomic_t resized = 0;     // SIGWINCH since the last repaint
-volatile sig_atomic_t resumed = 0;     // SIGCONT since the last repaint
-int wakePipe[2] = {-1, -1};            // signal handlers poke the key reader here
-void (*exitHook)() = nullptr;          // the console's last frame, at the normal end
-char leaveBytes[2][48];                // colours reset and caret below the drawing
-volatile sig_atomic_t leaveLength[2] = {0, 0};
-volatile sig_atomic_t leaveSlot = 0;   // the one of the two that handlers read
-alignas(16) char altStack[64 * 1024];  // where a crash on a full stack is handled
+termios savedModes;                             // the modes found at start
+termios gameModes;                              // the modes while the game runs
+volatile sig_atomic_t haveModes = 0;            // standard input is a terminal we changed
+volatile sig_atomic_t state = Closed;           // Running between ttyOpen and the way out
+volatile sig_atomic_t resized = 0;              // SIGWINCH since the last repaint
+volatile sig_atomic_t resumed = 0;              // SIGCONT since the last repaint
+int wakePipe[2] = {-1, -1};                     // signal handlers poke the key reader here
+void (*exitHook)() = nullptr;                   // the console's last frame, at the normal end
+char leaveBytes[2][48];                         // colours reset and caret below the drawing
+volatile sig_atomic_t leaveLength[2] = {0, 0};  // the length of each of the two
+volatile sig_atomic_t leaveSlot = 0;            // the one of the two that handlers read
+alignas(16) char altStack[64 * 1024];           // where a crash on a full stack is handled
 
 constexpr int HANDLER_WAIT_MS = 1000;  // how long a way out waits on a terminal that holds output
 

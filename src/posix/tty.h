@@ -17,7 +17,8 @@ void ttyClose(const std::string& lastFrame);
 // The same for anything else that keeps the game from running.
 [[noreturn]] void ttyDie(const std::string& message);
 // Where the caret goes when the game ends other than by its farewell: the
-// drawing reaches down to row `inkBottom` (exclusive) of a terminal `rows` high.
+// drawing reaches down to row `inkBottom` (exclusive) of a terminal `rows` high;
+// -1 while nothing is shown, and the caret stays.
 void ttyKeepBelow(int inkBottom, int rows);
 
 // The whole of `bytes` out, waiting while the terminal is not ready.
