@@ -216,6 +216,12 @@ class HostileStart : public ::testing::TestWithParam<Environment> {};
 // Ends at once with a clear message and status 1, never a hang.
 TEST_P(HostileStart, EndsWithAMessage) {
     const Environment& env = GetParam();
+#ifdef XO_SANITIZED
+    // The sanitizers' runtime makes pipes of its own to check memory, and a
+    // vptr check at start then fails for want of descriptors.
+    if (std::string(env.name) == "NoDescriptorForTheWakePipe")
+        GTEST_SKIP() << "no descriptors for the sanitizers";
+#endif
     e2e::Options o = gameOptions();
     env.set(o);
     e2e::PtySession s(o);
