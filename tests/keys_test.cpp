@@ -62,7 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
         DecoderCase{"AltShiftOThenEscLater", {{"\x1bO", 0}, {"\x1b", 400}}, 10000, {27}},
         // An SS3 sequence ends with a character; Esc or Enter right after ESC O begins afresh.
         DecoderCase{"EscRightAfterSs3Opening", {{"\x1bO\x1bOw", 0}}, 10000, {}},
-        DecoderCase{"EnterRightAfterSs3Opening", {{"\x1bO\r", 0}}, 10000, {13}}),
+        DecoderCase{"EnterRightAfterSs3Opening", {{"\x1bO\r", 0}}, 10000, {13}},
+        // Ctrl+Space sends NUL: no game key, whether alone, in a sequence or after Esc.
+        DecoderCase{"NulIsNoKey", {{std::string("\0w\0", 3), 0}}, 0, {'w'}},
+        DecoderCase{"NulBreaksACsiAndIsNoKey", {{std::string("\x1b[1\0s", 5), 0}}, 100, {'s'}},
+        DecoderCase{"EscNulIsAltNul", {{std::string("\x1b\0" "d", 3), 0}}, 100, {'d'}}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -116,6 +120,44 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"GameKeys", "wasd\r", {'w', 'a', 's', 'd', 13}},
         ReaderCase{"SpaceAndUppercase", " W", {' ', 'W'}},
         ReaderCase{"KeysAroundSequencesInOneRead", "w\x1b[Bd\x1b[1;5Cs", {'w', 'd', 's'}}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// The game is slow between two reads (drawing, or stopped) while the rest of
+// a key arrives: what was waiting is read as part of it, never as a lone Esc.
+struct StallCase {
+    const char* name;
+    std::string first;   // sent before the reader starts
+    std::string during;  // sent while the reader is held up before its next wait
+};
+
+class StallTest : public ReaderTest, public ::testing::WithParamInterface<StallCase> {};
+
+TEST_P(StallTest, ASequenceStaysWhole) {
+    const StallCase& c = GetParam();
+    KeyReader reader(fds_[0]);
+    int waits = 0;
+    reader.beforeWait = [&] {
+        if (++waits != 2) return;
+        send(c.during);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3 * term::ESC_WAIT));
+        send("z");
+    };
+    send(c.first);
+    EXPECT_EQ(reader.next(), 'z');
+    EXPECT_GE(waits, 2);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Stalls, StallTest,
+    ::testing::Values(
+        StallCase{"ArrowAfterItsEsc", "\x1b", "[A"},
+        StallCase{"Ss3AfterItsEsc", "\x1b", "OP"},
+        StallCase{"AltKeyAfterItsEsc", "\x1b", "d"},
+        // 255 bytes that are no key put the Esc last in a read of 256.
+        StallCase{"ArrowCutByTheReadSize", std::string(255, '\x80') + "\x1b[A", ""},
+        StallCase{"LongCsiCutByTheReadSize", std::string(254, '\x80') + "\x1b[1;5" + std::string(300, '1') + "d", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 

@@ -22,6 +22,7 @@ term::Renderer renderer;  // what the terminal shows
 term::KeyReader keys(STDIN_FILENO);
 bool opened = false;             // the first GetStdHandle has run
 bool offscreen = false;          // no terminal: tests look at the buffer alone
+int terminalRows = 24;           // the terminal's height as last measured
 HANDLE const CONSOLE = &screen;  // the one handle there is
 
 // The game's text stream, written straight into the buffer, unbuffered, so each
@@ -44,11 +45,15 @@ void fitTerminal() {
     if (!term::ttySize(columns, rows)) return;
     screen.fit(columns, rows);
     renderer.setSize(columns, rows);
+    terminalRows = rows;
 }
 
 void present() {
     if (offscreen) return;
     const std::string frame = renderer.frame(screen);
+    // Set before the frame goes out: a signal during the write still finds
+    // the caret's way out below everything this frame draws.
+    term::ttyKeepBelow(screen.inkBottom(), terminalRows);
     if (!frame.empty() && !term::writeAll(STDOUT_FILENO, frame)) term::ttyFail("output");
 }
 
@@ -64,7 +69,10 @@ void onSignal() {
     if (resized || resumed) renderer.invalidate();
 }
 
-void closeConsole() { term::ttyClose(renderer.frame(screen)); }
+void closeConsole() {
+    term::ttyKeepBelow(screen.inkBottom(), terminalRows);  // for a signal during the last frame
+    term::ttyClose(renderer.frame(screen));
+}
 
 void openConsole() {
     if (opened) return;

@@ -64,6 +64,8 @@ void KeyDecoder::ground(unsigned char byte, Millis now) {
         escAt_ = now;
         return;
     }
+    // Ctrl+Space: no game key, and a console's 0 would be the first half of an extended key.
+    if (byte == 0) return;
     if (byte >= 0x80) {
         // A multi-byte character is not a game key; stray continuation bytes neither.
         utf8Left_ = utf8Continuations(byte);
@@ -94,6 +96,26 @@ Millis monotonicMillis() {
     return static_cast<Millis>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+bool KeyReader::waiting() const {
+    pollfd in{fd_, POLLIN, 0};
+    return poll(&in, 1, 0) > 0;
+}
+
+// Reads what is waiting, all of a sequence that the size of one read would
+// cut, stamped as arrived `at`; false at end of input.
+bool KeyReader::readWaiting(Millis at) {
+    constexpr int MOST_READS = 64;  // a flood of parameters still lets the keys through
+    for (int reads = 0; reads < MOST_READS; reads++) {
+        unsigned char bytes[256];
+        const ssize_t n = read(fd_, bytes, sizeof bytes);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;  // poll waits again
+        if (n <= 0) return false;  // end of input, or EIO when the terminal is gone
+        for (ssize_t i = 0; i < n; i++) decoder_.feed(bytes[i], at);
+        if (!decoder_.inSequence() || !waiting()) return true;
+    }
+    return true;
+}
+
 int KeyReader::next() {
     int key;
     while (!decoder_.pop(key)) {
@@ -111,23 +133,24 @@ int KeyReader::next() {
             return -1;
         }
         if (ready == 0) {
+            // Nothing waiting: the terminal has been silent, and a lone Esc is one.
             decoder_.tick(monotonicMillis());
             continue;
         }
         if (wakeFd >= 0 && fds[1].revents && onWake) onWake();
         if (fds[0].revents == 0) continue;
 
-        unsigned char bytes[256];
-        const ssize_t n = read(fd_, bytes, sizeof bytes);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n <= 0) {
-            // End of input, or EIO when the terminal is gone; a pending Esc can have no sequel.
+        // Found only after an Esc's wait was over, bytes came while the game was
+        // not looking (busy, or stopped) and may well have come in time: they
+        // were waiting, so the terminal was not silent.
+        Millis at = monotonicMillis();
+        if (deadline >= 0 && at >= deadline) at = deadline - 1;
+        if (!readWaiting(at)) {
+            // A pending Esc can have no sequel.
             decoder_.tick(decoder_.deadline());
             if (decoder_.pop(key)) return key;
             return -1;
         }
-        const Millis now = monotonicMillis();
-        for (ssize_t i = 0; i < n; i++) decoder_.feed(bytes[i], now);
     }
     return key;
 }

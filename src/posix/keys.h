@@ -22,6 +22,8 @@ public:
     // When tick() must be called next, or -1 when nothing waits on the clock.
     Millis deadline() const { return state_ == State::Escape ? escAt_ + ESC_WAIT : -1; }
     bool pop(int& key);
+    // Inside an escape sequence or a character: more bytes are to come.
+    bool inSequence() const { return state_ != State::Ground; }
 
 private:
     enum class State { Ground, Escape, Csi, Ss3, Utf8 };
@@ -49,6 +51,9 @@ public:
     int next();
 
 private:
+    bool readWaiting(Millis at);
+    bool waiting() const;
+
     int fd_;
     KeyDecoder decoder_;
 };

@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -16,140 +18,266 @@ namespace term {
 
 namespace {
 
-termios savedModes;                   // the modes found at start
-termios gameModes;                    // the modes while the game runs
-volatile sig_atomic_t haveModes = 0;  // standard input is a terminal we changed
-volatile sig_atomic_t isOpen = 0;     // between ttyOpen and ttyClose
-volatile sig_atomic_t resized = 0;    // SIGWINCH since the last repaint
-volatile sig_atomic_t resumed = 0;    // SIGCONT since the last repaint
-int wakePipe[2] = {-1, -1};           // signal handlers poke the key reader here
-void (*exitHook)() = nullptr;
+enum State : int { Closed, Running, Leaving };
 
-constexpr int FATAL_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+termios savedModes;                             // the modes found at start
+termios gameModes;                              // the modes while the game runs
+volatile sig_atomic_t haveModes = 0;            // standard input is a terminal we changed
+volatile sig_atomic_t state = Closed;           // Running between ttyOpen and the way out
+volatile sig_atomic_t resized = 0;              // SIGWINCH since the last repaint
+volatile sig_atomic_t resumed = 0;              // SIGCONT since the last repaint
+int wakePipe[2] = {-1, -1};                     // signal handlers poke the key reader here
+void (*exitHook)() = nullptr;                   // the console's last frame, at the normal end
+char leaveBytes[2][48];                         // colours reset and caret below the drawing
+volatile sig_atomic_t leaveLength[2] = {0, 0};  // the length of each of the two
+volatile sig_atomic_t leaveSlot = 0;            // the one of the two that handlers read
+alignas(16) char altStack[64 * 1024];           // where a crash on a full stack is handled
+
+constexpr int HANDLER_WAIT_MS = 1000;  // how long a way out waits on a terminal that holds output
 
 // Only async-signal-safe calls from here on, until the handlers end.
+
+// Writes all of `bytes`, waiting out a full non-blocking terminal; gives up
+// after `waitMs` of waiting (-1: never).
+bool writeWaiting(int fd, const char* bytes, size_t length, int waitMs) {
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t n = write(fd, bytes + done, length - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0 || errno != EAGAIN) return false;
+        pollfd out{fd, POLLOUT, 0};
+        const int ready = poll(&out, 1, waitMs);
+        if (ready == 0 || (ready < 0 && errno != EINTR)) return false;
+    }
+    return true;
+}
+
 void restoreModes() {
     if (haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
 }
 
-void resetColors() {
-    const ssize_t ignored = write(STDOUT_FILENO, ansi::RESET_COLORS, std::strlen(ansi::RESET_COLORS));
-    (void)ignored;
+// Back to the modes found, colours reset, caret at column 0 below the drawing.
+void leave() {
+    restoreModes();
+    const int slot = leaveSlot;
+    writeWaiting(STDOUT_FILENO, leaveBytes[slot], static_cast<size_t>(leaveLength[slot]), HANDLER_WAIT_MS);
 }
 
 void wake(volatile sig_atomic_t& flag) {
-    const int saved = errno;
     flag = 1;
     const char byte = 0;
     const ssize_t ignored = write(wakePipe[1], &byte, 1);
     (void)ignored;
-    errno = saved;
 }
 
+void setBlocked(int sig, int how) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(how, &set, nullptr);
+}
+
+// Every other signal waits while this runs: no SIGCONT puts game mode back
+// half-way through, no second fatal signal writes over the first.
 void onFatal(int sig) {
-    // SA_RESETHAND has put the default action back: re-raised, it ends us as the
-    // shell expects (130 for Ctrl+C) and a crash still dumps core.
-    if (isOpen) {
-        restoreModes();
-        resetColors();
-    }
+    if (state != Closed) leave();
+    state = Closed;
+    // SA_RESETHAND has put the default action back: delivered now, it ends us
+    // as the shell expects (130 for Ctrl+C) and a crash still dumps core.
     raise(sig);
+    setBlocked(sig, SIG_UNBLOCK);
 }
 
+void handle(int sig, void (*handler)(int), int flags, const sigset_t& mask) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    action.sa_mask = mask;
+    sigaction(sig, &action, nullptr);
+}
+
+// Runs with SIGCONT held back, so a SIGCONT racing the stop cannot put game
+// mode back just before we stop.
 void onSuspend(int) {
     const int saved = errno;
-    restoreModes();
-    resetColors();
-    // Stop for real with the default action; SIGCONT's handler takes it from there.
+    if (state != Closed) leave();
+    // Stop for real with the default action. Where the stop is discarded (an
+    // orphaned process group, e.g. when the game leads its session), raise
+    // returns at once and the game carries on.
     signal(SIGTSTP, SIG_DFL);
-    sigset_t tstp;
-    sigemptyset(&tstp);
-    sigaddset(&tstp, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    setBlocked(SIGTSTP, SIG_UNBLOCK);
     raise(SIGTSTP);
-    sigprocmask(SIG_BLOCK, &tstp, nullptr);
-    struct sigaction again {};
-    again.sa_handler = onSuspend;
-    sigemptyset(&again.sa_mask);
-    sigaction(SIGTSTP, &again, nullptr);
+    setBlocked(SIGTSTP, SIG_BLOCK);
+    sigset_t mask;
+    sigemptyset(&mask);
+    sigaddset(&mask, SIGCONT);
+    handle(SIGTSTP, onSuspend, 0, mask);
+    if (state == Running && haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &gameModes);
+    wake(resumed);
     errno = saved;
 }
 
 void onContinue(int) {
-    if (haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &gameModes);
+    const int saved = errno;
+    if (state == Running && haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &gameModes);
     wake(resumed);
+    errno = saved;
 }
 
-void onResize(int) { wake(resized); }
+void onResize(int) {
+    const int saved = errno;
+    wake(resized);
+    errno = saved;
+}
 
-void handle(int sig, void (*handler)(int), int flags) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    action.sa_flags = flags;
-    sigemptyset(&action.sa_mask);
-    sigaction(sig, &action, nullptr);
+// Whether a signal's default action ends the process: all but those that stop
+// it or are ignored by default, and the two that cannot be caught.
+bool endsProcess(int sig) {
+    switch (sig) {
+    case SIGKILL:
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGCHLD:
+    case SIGCONT:
+    case SIGURG:
+    case SIGWINCH:
+#ifdef SIGINFO
+    case SIGINFO:
+#endif
+        return false;
+    case SIGPIPE:
+        return false;  // ignored: a closed output shows as a failed write instead
+    default:
+        return true;
+    }
+}
+
+bool ignoredAtStart(int sig) {
+    struct sigaction old {};
+    return sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
+}
+
+void watchSignals() {
+    stack_t stack{};
+    stack.ss_sp = altStack;
+    stack.ss_size = sizeof altStack;
+    sigaltstack(&stack, nullptr);
+
+    sigset_t all;
+    sigfillset(&all);
+    // Real-time signals included; the C library's own refuse and stay as they are.
+    // One ignored by whoever started us (nohup) stays ignored.
+    for (int sig = 1; sig < NSIG; sig++)
+        if (endsProcess(sig) && !ignoredAtStart(sig)) handle(sig, onFatal, SA_RESETHAND | SA_ONSTACK, all);
+
+    sigset_t cont;
+    sigemptyset(&cont);
+    sigaddset(&cont, SIGCONT);
+    handle(SIGTSTP, onSuspend, 0, cont);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    handle(SIGCONT, onContinue, SA_RESTART, tstp);
+    sigset_t none;
+    sigemptyset(&none);
+    handle(SIGWINCH, onResize, SA_RESTART, none);
+    signal(SIGPIPE, SIG_IGN);
+}
+
+// A closed 0, 1 or 2 would be taken by our own pipe, which the game would then
+// read as its keys or draw into.
+void keepStdDescriptors() {
+    for (int fd = 0; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        if (open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd) _exit(1);
+    }
+}
+
+void openWakePipe() {
+    if (pipe(wakePipe) != 0) ttyDie(std::string("cannot watch for signals: ") + std::strerror(errno));
+    for (int fd : wakePipe) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    for (int fd : wakePipe) fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
+
+void enterGameModes() {
+    if (tcgetattr(STDIN_FILENO, &savedModes) != 0) return;
+    gameModes = savedModes;
+    // Keys one at a time and unechoed; Ctrl+C and Ctrl+Z keep their meaning,
+    // Enter arrives as the CR it is, Ctrl+S and Ctrl+Q are plain keys.
+    gameModes.c_lflag &= ~(ICANON | ECHO);
+    gameModes.c_iflag &= ~(ICRNL | IGNCR | INLCR | IXON);
+    gameModes.c_cc[VMIN] = 1;
+    gameModes.c_cc[VTIME] = 0;
+    haveModes = tcsetattr(STDIN_FILENO, TCSANOW, &gameModes) == 0;
 }
 
 void atExit() {
     if (exitHook) exitHook();
 }
 
+// Signals held back while the main line leaves, so no handler leaves twice.
+void blockSignals() {
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, nullptr);
+}
+
 }  // namespace
 
 void ttyOpen(void (*onExit)()) {
-    if (tcgetattr(STDIN_FILENO, &savedModes) == 0) {
-        gameModes = savedModes;
-        // Keys one at a time and unechoed; Ctrl+C and Ctrl+Z keep their meaning,
-        // Enter arrives as the CR it is, Ctrl+S and Ctrl+Q are plain keys.
-        gameModes.c_lflag &= ~(ICANON | ECHO);
-        gameModes.c_iflag &= ~(ICRNL | IXON);
-        gameModes.c_cc[VMIN] = 1;
-        gameModes.c_cc[VTIME] = 0;
-        haveModes = tcsetattr(STDIN_FILENO, TCSANOW, &gameModes) == 0;
-    }
-    if (pipe(wakePipe) == 0) {
-        for (int fd : wakePipe) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-        for (int fd : wakePipe) fcntl(fd, F_SETFD, FD_CLOEXEC);
-    }
-    isOpen = 1;
+    keepStdDescriptors();
+    ttyKeepBelow(-1, 0);
+    openWakePipe();
     exitHook = onExit;
     std::atexit(atExit);
-
-    for (int sig : FATAL_SIGNALS) handle(sig, onFatal, SA_RESETHAND);
-    handle(SIGTSTP, onSuspend, 0);
-    handle(SIGCONT, onContinue, SA_RESTART);
-    handle(SIGWINCH, onResize, SA_RESTART);
-    signal(SIGPIPE, SIG_IGN);  // a closed output shows as a failed write instead
+    // Handlers first: from the moment the modes change, every way out undoes them.
+    state = Running;
+    watchSignals();
+    enterGameModes();
 }
 
 void ttyClose(const std::string& lastFrame) {
-    if (!isOpen) return;
+    if (state != Running) return;
+    state = Leaving;
     const bool written = writeAll(STDOUT_FILENO, lastFrame + ansi::RESET_COLORS);
-    isOpen = 0;
     restoreModes();
+    state = Closed;
     if (!written) ttyFail("output");
 }
 
-void ttyFail(const char* what) {
-    isOpen = 0;
-    restoreModes();
-    resetColors();
-    std::string message = std::string("x-and-0: ") + what + " closed\n";
-    const ssize_t ignored = write(STDERR_FILENO, message.data(), message.size());
-    (void)ignored;
+void ttyDie(const std::string& message) {
+    blockSignals();
+    if (state != Closed) leave();
+    state = Closed;
+    const std::string line = "x-and-0: " + message + "\n";
+    writeWaiting(STDERR_FILENO, line.data(), line.size(), HANDLER_WAIT_MS);
     _exit(1);
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
+void ttyFail(const char* what) { ttyDie(std::string(what) + " closed"); }
+
+void ttyKeepBelow(int inkBottom, int rows) {
+    std::string bytes = ansi::RESET_COLORS;
+    // Past the bottom row the terminal scrolls one line, so that nothing drawn
+    // is left on the caret's row. Before anything is drawn the caret stays.
+    if (inkBottom >= 0 && inkBottom < rows)
+        bytes += ansi::CSI + std::to_string(inkBottom + 1) + ";1H";
+    else if (inkBottom >= 0)
+        bytes += ansi::CSI + std::to_string(rows) + ";1H\r\n";
+    const int slot = 1 - leaveSlot;
+    if (bytes.size() > sizeof leaveBytes[slot]) return;
+    bytes.copy(leaveBytes[slot], bytes.size());
+    leaveLength[slot] = static_cast<sig_atomic_t>(bytes.size());
+    leaveSlot = slot;
 }
+
+bool writeAll(int fd, const std::string& bytes) { return writeWaiting(fd, bytes.data(), bytes.size(), -1); }
 
 bool ttySize(int& columns, int& rows) {
     winsize size{};

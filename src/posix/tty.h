@@ -11,10 +11,17 @@ namespace term {
 void ttyOpen(void (*onExit)());
 // Back to the modes found at start, colours reset after `lastFrame`. Once only.
 void ttyClose(const std::string& lastFrame);
-// Ends the program now, after putting the terminal back: `what` closed.
+// Ends the program now, after putting the terminal back with the caret below
+// the drawing: "x-and-0: <what> closed".
 [[noreturn]] void ttyFail(const char* what);
+// The same for anything else that keeps the game from running.
+[[noreturn]] void ttyDie(const std::string& message);
+// Where the caret goes when the game ends other than by its farewell: the
+// drawing reaches down to row `inkBottom` (exclusive) of a terminal `rows` high;
+// -1 while nothing is shown, and the caret stays.
+void ttyKeepBelow(int inkBottom, int rows);
 
-// The whole of `bytes` in one write(2) as far as the terminal takes it.
+// The whole of `bytes` out, waiting while the terminal is not ready.
 bool writeAll(int fd, const std::string& bytes);
 bool ttySize(int& columns, int& rows);
 

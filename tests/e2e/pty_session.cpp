@@ -87,8 +87,11 @@ std::string readFile(const std::string& path) {
     // shell. The program then runs in a process group of its own, in the
     // foreground, whose parent (this process) is in the same session: so its
     // group is not orphaned and Ctrl+Z really stops it, as under a shell.
-    setsid();
-    ioctl(slave, TIOCSCTTY, 0);
+    // In session-leader mode the program takes the terminal itself instead.
+    if (!opt.sessionLeader) {
+        setsid();
+        ioctl(slave, TIOCSCTTY, 0);
+    }
 
     // Closed by a successful exec; an errno comes through it otherwise.
     int execCheck[2];
@@ -96,12 +99,17 @@ std::string readFile(const std::string& path) {
     pid_t child = fork();
     if (child == 0) {
         close(execCheck[0]);
-        setpgid(0, 0);
-        sigset_t ttou;
-        sigemptyset(&ttou);
-        sigaddset(&ttou, SIGTTOU);
-        sigprocmask(SIG_BLOCK, &ttou, nullptr);
-        tcsetpgrp(slave, getpid());
+        if (opt.sessionLeader) {
+            setsid();
+            ioctl(slave, TIOCSCTTY, 0);
+        } else {
+            setpgid(0, 0);
+            sigset_t ttou;
+            sigemptyset(&ttou);
+            sigaddset(&ttou, SIGTTOU);
+            sigprocmask(SIG_BLOCK, &ttou, nullptr);
+            tcsetpgrp(slave, getpid());
+        }
         for (int sig = 1; sig < NSIG; ++sig) {
             if (sig != SIGKILL && sig != SIGSTOP) signal(sig, SIG_DFL);
         }
@@ -114,13 +122,20 @@ std::string readFile(const std::string& path) {
         dup2(opt.stdinFromPipe ? stdinRead : slave, 0);
         dup2(slave, 1);
         dup2(stderrWrite, 2);
+        if (opt.closedStdin) close(0);
+        if (opt.nonBlocking) fcntl(1, F_SETFL, fcntl(1, F_GETFL) | O_NONBLOCK);
+        if (opt.openFilesLimit > 0) {
+            rlimit files{rlim_t(opt.openFilesLimit), rlim_t(opt.openFilesLimit)};
+            setrlimit(RLIMIT_NOFILE, &files);
+        }
         execvpe(argv[0], argv, envp);
         int err = errno;
         ssize_t ignored = write(execCheck[1], &err, sizeof err);
         (void)ignored;
         _exit(127);
     }
-    setpgid(child, child);
+    // Both sides, whichever runs first; a session leader makes its own group.
+    if (!opt.sessionLeader) setpgid(child, child);
     close(execCheck[1]);
     if (stdinRead >= 0) close(stdinRead);
     close(stderrWrite);
@@ -135,7 +150,7 @@ std::string readFile(const std::string& path) {
     writeRecord(statusWrite, n == sizeof err ? kExecFailed : kPid, n == sizeof err ? err : child);
     for (;;) {
         int status = 0;
-        pid_t r = waitpid(child, &status, WUNTRACED);
+        pid_t r = waitpid(child, &status, WUNTRACED | WCONTINUED);
         if (r < 0) {
             if (errno == EINTR) continue;
             _exit(1);
@@ -212,6 +227,12 @@ PtySession::PtySession(Options options) : opt_(std::move(options)) {
     }
     setCloexec(master_);
     setCloexec(slave_);
+    if (opt_.setModes) {
+        termios t{};
+        tcgetattr(slave_, &t);
+        opt_.setModes(t);
+        tcsetattr(slave_, TCSANOW, &t);
+    }
     tcgetattr(slave_, &initialModes_);
 
     int stdinP[2] = {-1, -1}, errP[2], statusP[2];
@@ -271,7 +292,7 @@ PtySession::PtySession(Options options) : opt_(std::move(options)) {
             if (Clock::now() > deadline) fail("the program did not start");
             readStatusPipe(10);
         }
-        if (finished_) fail("the program could not be started");
+        if (pid_ < 0) fail("the program could not be started");
     } catch (...) {
         shutDown();  // no destructor runs for a constructor that throws
         throw;
@@ -359,6 +380,34 @@ void PtySession::hangUp() {
 //    the program writes each frame before it blocks, so once it is blocked
 //    and the master is empty the model screen shows everything.
 // Every wait is bounded; the clock only ends a wait, it never decides one.
+namespace {
+
+#if defined(__x86_64__)
+constexpr long kRead = 0, kPoll = 7, kPpoll = 271;
+#elif defined(__aarch64__)
+constexpr long kRead = 63, kPoll = -2, kPpoll = 73;
+#else
+#error "which system calls wait for a key on this architecture?"
+#endif
+
+// The system call a process is blocked in, from /proc/PID/syscall; false
+// when it is running or not in one.
+bool blockedIn(pid_t pid, long* nr, unsigned long long (&arg)[6], std::string* why) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
+    std::string sys = readFile(path);
+    if (sys.empty()) {
+        *why = "cannot read " + path;
+        return false;
+    }
+    std::istringstream in(sys);
+    in >> *nr;
+    for (auto& a : arg) in >> std::hex >> a;
+    *why = "now: " + sys.substr(0, sys.find('\n'));
+    return static_cast<bool>(in);
+}
+
+}  // namespace
+
 bool PtySession::processIsReading(unsigned long long* switches, std::string* why) const {
     const std::string dir = "/proc/" + std::to_string(pid_);
     std::string status = readFile(dir + "/status");
@@ -369,29 +418,19 @@ bool PtySession::processIsReading(unsigned long long* switches, std::string* why
     }
     *switches = std::stoull(status.substr(at + std::strlen("voluntary_ctxt_switches:")));
 
-    std::string sys = readFile(dir + "/syscall");
-    if (sys.empty()) {
-        *why = "cannot read " + dir + "/syscall";
-        return false;
-    }
-    std::istringstream in(sys);
     long nr = -1;
     unsigned long long arg[6] = {};
-    in >> nr;
-    for (auto& a : arg) in >> std::hex >> a;
-    *why = "now: " + sys.substr(0, sys.find('\n'));
-    if (!in) return false;  // "running", or not in a system call
-#if defined(__x86_64__)
-    constexpr long kRead = 0, kPoll = 7, kPpoll = 271;
-#elif defined(__aarch64__)
-    constexpr long kRead = 63, kPoll = -2, kPpoll = 73;
-#else
-#error "which system calls wait for a key on this architecture?"
-#endif
+    if (!blockedIn(pid_, &nr, arg, why)) return false;
     if (nr == kPoll) return static_cast<int>(arg[2] & 0xffffffffu) < 0;  // timeout < 0: infinite
     if (nr == kPpoll) return arg[2] == 0;                                // no timespec: infinite
     if (nr == kRead) return arg[0] == 0;                                 // reading standard input
     return false;
+}
+
+bool PtySession::processIsStopped() const {
+    const std::string stat = readFile("/proc/" + std::to_string(pid_) + "/stat");
+    const auto end = stat.rfind(')');  // the name in parentheses may hold anything
+    return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'T';
 }
 
 bool PtySession::inputPending() const {
@@ -401,10 +440,14 @@ bool PtySession::inputPending() const {
     return false;
 }
 
-void PtySession::waitUntilReading() {
+void PtySession::waitUntilReading() { settle(false); }
+
+bool PtySession::waitUntilReadingOrStopped() { return settle(true); }
+
+bool PtySession::settle(bool stopEnds) {
     if (opt_.sync != Sync::Process) {
         pump(0);
-        return;
+        return false;
     }
     auto deadline = Clock::now() + opt_.timeout;
     std::string why;
@@ -413,7 +456,13 @@ void PtySession::waitUntilReading() {
         readStatusPipe(0);
         if (finished_) fail("the program ended while the test waited for it to read a key");
         unsigned long long sw = 0;
-        if (stopped_) {
+        if (stopEnds && processIsStopped()) {
+            // Stopped for good: all it wrote before is in the pty by now.
+            pollfd p{master_, POLLIN, 0};
+            while (master_ >= 0 && poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) pump(0);
+            awaitingWake_ = false;
+            return true;
+        } else if (stopped_ && !stopEnds) {
             why = "the program is stopped";
         } else if (!processIsReading(&sw, &why)) {
             // why says where it is
@@ -425,13 +474,32 @@ void PtySession::waitUntilReading() {
             pollfd p{master_, POLLIN, 0};
             if (master_ < 0 || poll(&p, 1, 0) == 0) {
                 awaitingWake_ = false;
-                return;
+                return false;
             }
             continue;  // more output arrived: read it, then look again
         }
         if (Clock::now() > deadline) fail("the program did not come back to wait for a key (" + why + ")");
         pump(1);
     }
+}
+
+bool PtySession::waitUntilWaitingOnTheClock() {
+    waitFor(
+        [&] {
+            if (finished_) return true;
+            long nr = -1;
+            unsigned long long arg[6] = {};
+            std::string why;
+            if (!blockedIn(pid_, &nr, arg, &why)) return false;
+            if (nr == kPoll) return static_cast<int>(arg[2] & 0xffffffffu) >= 0;
+            return nr == kPpoll && arg[2] != 0;
+        },
+        "the program to wait with a time-out");
+    return !finished_;
+}
+
+void PtySession::holdOutput(bool hold) {
+    if (tcflow(slave_, hold ? TCOOFF : TCOON) != 0) fail(std::string("tcflow: ") + strerror(errno));
 }
 
 void PtySession::waitForText(int r, int c, std::string_view expected) {
@@ -566,6 +634,8 @@ void PtySession::readStatusPipe(int waitMs) {
             if (WIFSTOPPED(rec[1])) {
                 stopped_ = true;
                 stopSignal_ = WSTOPSIG(rec[1]);
+            } else if (WIFCONTINUED(rec[1])) {
+                stopped_ = false;
             } else {
                 finished_ = true;
                 waitStatus_ = rec[1];

@@ -66,6 +66,16 @@ struct Options {
     int rows = 24;
     int cols = 80;
     bool stdinFromPipe = false;  // keys go through a pipe, not the terminal
+    // The environment an earlier program or the shell may leave behind:
+    bool closedStdin = false;  // started with standard input closed (`<&-`)
+    bool nonBlocking = false;  // O_NONBLOCK set on the terminal
+    int openFilesLimit = 0;    // RLIMIT_NOFILE when above 0 (`ulimit -n`)
+    // Applied to the terminal's modes before the program starts (`stty`).
+    std::function<void(termios&)> setModes;
+    // The program leads a session of its own with the terminal as its
+    // controlling terminal (a tmux pane, `xterm -e`, `ssh -t`): its process
+    // group is orphaned, so the kernel discards Ctrl+Z.
+    bool sessionLeader = false;
     Sync sync = Sync::Process;
     std::chrono::milliseconds timeout{10000};  // bound of every wait
 };
@@ -105,6 +115,16 @@ public:
     // Waits for the program to be stopped by a signal and returns it.
     int waitStopped();
     void signal(int sig);
+    // Like waitUntilReading, but also done when the program is stopped, which
+    // it says: for races where either is a right outcome.
+    bool waitUntilReadingOrStopped();
+    // Waits until the program is asleep on a clock: a wait with a time-out,
+    // such as the one that tells a lone Esc from an escape sequence. False
+    // when it ended instead.
+    bool waitUntilWaitingOnTheClock();
+    // Stops the terminal's output as Ctrl+S would, or lets it flow again: the
+    // program's writes then find the terminal full.
+    void holdOutput(bool hold);
     // Changes the terminal's size, as a window resize does (SIGWINCH).
     void resize(int rows, int cols);
     bool running() const { return !finished_; }
@@ -138,6 +158,8 @@ private:
     void markSent();        // notes, before a key or signal goes out, how often the program has slept
     void readStatusPipe(int waitMs);
     bool processIsReading(unsigned long long* switches, std::string* why) const;
+    bool processIsStopped() const;
+    bool settle(bool stopEnds);  // waitUntilReading, and also done when stopped if stopEnds
     bool inputPending() const;
     [[noreturn]] void fail(const std::string& what) const;
     static int colourIndex(const void* vtermColor);

@@ -75,6 +75,10 @@ std::vector<int> expectedKeys(const std::vector<Arrival>& in) {
             i = j;
             continue;
         }
+        if (b == 0) {
+            i++;  // Ctrl+Space: no key
+            continue;
+        }
         if (b >= 0x80) {
             i = skipUtf8(i);  // a character, or a stray byte of one: no key
             continue;

@@ -1,0 +1,336 @@
+// The terminal guard: however the game ends or is interrupted, and whatever an
+// earlier program left behind, the terminal comes back as it was found.
+//
+// Every way out but the farewell leaves the modes found, the colours reset and
+// the caret at column 0 of the row below the drawing (row 9 for the title or a
+// round), where the shell's "Terminated" or the game's message then appears.
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+#include "game_screen.h"
+
+namespace xo_e2e {
+namespace {
+
+using e2e::Pos;
+
+constexpr Pos kBelowDrawing{9, 0};
+
+// Busy for a moment: shifts one signal against another in a race.
+void spin(std::chrono::microseconds d) {
+    const auto end = std::chrono::steady_clock::now() + d;
+    while (std::chrono::steady_clock::now() < end) {
+    }
+}
+
+::testing::AssertionResult leftAsFound(e2e::PtySession& s, Pos caret) {
+    std::ostringstream faults;
+    if (!e2e::sameModes(s.modes(), s.initialModes()))
+        faults << "tty modes not restored: " << e2e::describeModes(s.modes()) << "; ";
+    if (s.penForeground() != e2e::kDefaultColour || s.penBackground() != e2e::kDefaultColour)
+        faults << "colours not reset; ";
+    if (!(s.cursor() == caret)) faults << "caret at " << s.cursor() << ", not " << caret << "; ";
+    if (faults.str().empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << faults.str() << "\n" << s.dump();
+}
+
+// Game mode, including what an earlier program may have left set.
+::testing::AssertionResult inFullGameModes(e2e::PtySession& s) {
+    const termios now = s.modes();
+    if (now.c_iflag & (IGNCR | INLCR)) return ::testing::AssertionFailure() << "IGNCR or INLCR left on";
+    return inGameModes(now, s.initialModes());
+}
+
+::testing::AssertionResult endedBy(const e2e::ExitStatus& st, int sig) {
+    if (st.signaled && st.signal == sig) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << st.describe() << ", expected signal " << sig << " (" << strsignal(sig) << ")";
+}
+
+// ---- every signal whose default action ends the process ------------------
+
+// SIGPIPE is not among them: the game ignores it and meets a closed output as a
+// failed write. SIGKILL cannot be caught.
+std::vector<int> terminatingSignals() {
+    std::vector<int> sigs = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                             SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT,
+                             SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++) sigs.push_back(sig);
+    return sigs;
+}
+
+std::string signalName(int sig) {
+    if (sig >= SIGRTMIN) return "RealTime" + std::to_string(sig - SIGRTMIN);
+    return sigabbrev_np(sig);
+}
+
+class TerminatingSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(TerminatingSignal, EndsTheGameWithTheTerminalAsFound) {
+    const int sig = GetParam();
+    e2e::PtySession s(gameOptions());
+    startPlaying(s);
+    s.signal(sig);
+    EXPECT_TRUE(endedBy(s.waitExit(), sig));
+    EXPECT_TRUE(leftAsFound(s, kBelowDrawing));
+    EXPECT_EQ(s.text(2, 0, 13), "+---+---+---+") << "the drawing stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Guard, TerminatingSignal, ::testing::ValuesIn(terminatingSignals()),
+                         [](const auto& info) { return signalName(info.param); });
+
+// ---- the caret after ways out that print something -----------------------
+
+enum class Way { CtrlC, Sigterm, InputClosed };
+
+struct WayOut {
+    const char* name;
+    Way way;
+    int rows;  // the terminal's height
+    Pos caret;
+};
+
+class Caret : public ::testing::TestWithParam<WayOut> {};
+
+TEST_P(Caret, GoesBelowTheDrawing) {
+    const WayOut& w = GetParam();
+    e2e::Options o = gameOptions();
+    o.rows = w.rows;
+    o.stdinFromPipe = w.way == Way::InputClosed;
+    e2e::PtySession s(o);
+    startPlaying(s);
+    if (w.way == Way::CtrlC) s.send("\x03");
+    if (w.way == Way::Sigterm) s.signal(SIGTERM);
+    if (w.way == Way::InputClosed) s.closeInputPipe();
+    const e2e::ExitStatus st = s.waitExit();
+    if (w.way == Way::InputClosed) {
+        EXPECT_TRUE(st.exited && st.code == 1) << st.describe();
+        EXPECT_EQ(s.stderrText(), "x-and-0: input closed\n");
+    } else {
+        EXPECT_TRUE(endedBy(st, w.way == Way::CtrlC ? SIGINT : SIGTERM));
+    }
+    EXPECT_TRUE(leftAsFound(s, w.caret));
+    // The caret's row holds nothing drawn, even when the drawing fills the terminal.
+    EXPECT_EQ(s.row(w.caret.row), std::string(size_t(s.cols()), ' '));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Guard, Caret,
+    ::testing::Values(
+        WayOut{"CtrlC", Way::CtrlC, 24, kBelowDrawing},
+        WayOut{"Sigterm", Way::Sigterm, 24, kBelowDrawing},
+        WayOut{"InputClosed", Way::InputClosed, 24, kBelowDrawing},
+        // The drawing reaches the bottom row: the terminal scrolls one line.
+        WayOut{"SigtermInAShortTerminal", Way::Sigterm, 8, {7, 0}},
+        WayOut{"InputClosedInAShortTerminal", Way::InputClosed, 8, {7, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// ---- stop and continue ---------------------------------------------------
+
+// In a tmux pane, `xterm -e` or `ssh -t`, the game leads its session, its
+// process group is orphaned, and the kernel discards Ctrl+Z: the game must
+// carry on in game mode rather than with echo and line mode on.
+TEST(Guard, CtrlZWhenTheStopIsDiscardedKeepsGameMode) {
+    e2e::Options o = gameOptions();
+    o.sessionLeader = true;
+    e2e::PtySession s(o);
+    startPlaying(s);
+    s.press("\x1a");
+    EXPECT_TRUE(s.running());
+    EXPECT_TRUE(inFullGameModes(s));
+    s.press("d");  // a key acts at once, unechoed
+    EXPECT_EQ(s.text(3, 6, 1), "X") << s.dump();
+    EXPECT_EQ(s.text(3, 2, 1), " ") << s.dump();
+    s.send("\x03");
+    EXPECT_TRUE(endedBy(s.waitExit(), SIGINT));
+    EXPECT_TRUE(leftAsFound(s, kBelowDrawing));
+}
+
+// `fg` at once after Ctrl+Z: whichever comes first, the game is either stopped
+// with the terminal restored or running in game mode. Races need repetition.
+TEST(Guard, CtrlZRacingSigcontNeverStopsInGameMode) {
+    constexpr int kCycles = 300;
+    e2e::PtySession s(gameOptions());
+    startPlaying(s);
+    int stops = 0;
+    for (int i = 0; i < kCycles; i++) {
+        s.signal(SIGTSTP);
+        // Sweep the moment of `fg` across the game's handling of the stop.
+        spin(std::chrono::microseconds(i % 60));
+        kill(s.pid(), SIGCONT);
+        if (s.waitUntilReadingOrStopped()) {
+            stops++;
+            ASSERT_TRUE(sameModes(s.modes(), s.initialModes())) << "stopped in cycle " << i;
+            s.signal(SIGCONT);
+            s.waitUntilReading();
+        }
+        ASSERT_TRUE(inFullGameModes(s)) << "running after cycle " << i;
+    }
+    RecordProperty("stops", stops);
+    EXPECT_EQ(s.text(0, 2, 9), " ROUND 1 ");
+    s.send("\x03");
+    EXPECT_TRUE(endedBy(s.waitExit(), SIGINT));
+    EXPECT_TRUE(leftAsFound(s, kBelowDrawing));
+}
+
+// A SIGCONT that lands while the game leaves must not put game mode back:
+// SIGTERM with a flood of SIGCONT from another process (here a thread).
+TEST(Guard, SigcontDuringExitNeverBringsGameModeBack) {
+    constexpr int kExits = 100;
+    for (int i = 0; i < kExits; i++) {
+        e2e::PtySession s(gameOptions());
+        waitForTitle(s);
+        std::atomic<bool> flooding{true};
+        const pid_t pid = s.pid();
+        std::thread flood([&] {
+            while (flooding) kill(pid, SIGCONT);
+        });
+        spin(std::chrono::microseconds(i % 20));
+        s.signal(SIGTERM);
+        const e2e::ExitStatus st = s.waitExit();
+        flooding = false;
+        flood.join();
+        ASSERT_TRUE(endedBy(st, SIGTERM)) << "exit " << i;
+        ASSERT_TRUE(leftAsFound(s, kBelowDrawing)) << "exit " << i;
+    }
+}
+
+// ---- what an earlier program may leave behind ----------------------------
+
+struct Environment {
+    const char* name;
+    std::function<void(e2e::Options&)> set;
+    std::string message;  // on standard error
+    Pos caret;
+};
+
+class HostileStart : public ::testing::TestWithParam<Environment> {};
+
+// Ends at once with a clear message and status 1, never a hang.
+TEST_P(HostileStart, EndsWithAMessage) {
+    const Environment& env = GetParam();
+#ifdef XO_SANITIZED
+    // The sanitizers' runtime makes pipes of its own to check memory, and a
+    // vptr check at start then fails for want of descriptors.
+    if (std::string(env.name) == "NoDescriptorForTheWakePipe")
+        GTEST_SKIP() << "no descriptors for the sanitizers";
+#endif
+    e2e::Options o = gameOptions();
+    env.set(o);
+    e2e::PtySession s(o);
+    const e2e::ExitStatus st = s.waitExit();
+    EXPECT_TRUE(st.exited && st.code == 1) << st.describe();
+    EXPECT_NE(s.stderrText().find(env.message), std::string::npos) << s.stderrText();
+    EXPECT_TRUE(leftAsFound(s, env.caret));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Guard, HostileStart,
+    ::testing::Values(
+        // `x-and-0 <&-`: the title shows, then the input is found empty.
+        Environment{"StandardInputClosed", [](e2e::Options& o) { o.closedStdin = true; },
+                    "x-and-0: input closed\n", kBelowDrawing},
+        // `ulimit -n 4`: no descriptors left for the pipe that signals wake the game by.
+        Environment{"NoDescriptorForTheWakePipe", [](e2e::Options& o) { o.openFilesLimit = 4; },
+                    "x-and-0: cannot watch for signals: ", {0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST(Guard, StandardInputClosedStillShowsTheTitle) {
+    e2e::Options o = gameOptions();
+    o.closedStdin = true;
+    e2e::PtySession s(o);
+    s.waitExit();
+    EXPECT_TRUE(shows(s, titleLayout()));
+}
+
+// A terminal left non-blocking: a full terminal is waited out, not taken for a
+// closed one. Output is held back as by Ctrl+S while the game answers a key.
+TEST(Guard, NonBlockingTerminalWithOutputHeldBack) {
+    e2e::Options o = gameOptions();
+    o.nonBlocking = true;
+    e2e::PtySession s(o);
+    waitForTitle(s);
+    s.holdOutput(true);
+    s.press(" ");  // the game now waits for the terminal to take its frame
+    EXPECT_TRUE(s.running()) << s.stderrText();
+    s.holdOutput(false);
+    s.waitForText(0, 2, " ROUND 1 ");
+    s.press("d");
+    EXPECT_EQ(s.text(3, 6, 1), "X") << s.dump();
+    s.send("\x03");
+    EXPECT_TRUE(endedBy(s.waitExit(), SIGINT));
+    EXPECT_EQ(s.stderrText(), "");
+    EXPECT_TRUE(leftAsFound(s, kBelowDrawing));
+}
+
+class LeftoverInputModes : public ::testing::TestWithParam<tcflag_t> {};
+
+// `stty igncr` (or inlcr) before the game: Enter still places a mark, and the
+// flag is back afterwards.
+TEST_P(LeftoverInputModes, EnterStillArrives) {
+    const tcflag_t flag = GetParam();
+    e2e::Options o = gameOptions();
+    o.setModes = [flag](termios& t) { t.c_iflag |= flag; };
+    e2e::PtySession s(o);
+    ASSERT_TRUE(s.initialModes().c_iflag & flag);
+    startPlaying(s);
+    EXPECT_TRUE(inFullGameModes(s));
+    s.press("\r");
+    EXPECT_EQ(s.text(3, 2, 1), "X") << s.dump();
+    EXPECT_EQ(s.cell(3, 2).fg, kMineUnderCursor.fg) << "placed for good";
+    s.send("\x03");
+    EXPECT_TRUE(endedBy(s.waitExit(), SIGINT));
+    EXPECT_TRUE(leftAsFound(s, kBelowDrawing));
+}
+
+INSTANTIATE_TEST_SUITE_P(Guard, LeftoverInputModes, ::testing::Values(IGNCR, INLCR, IGNCR | INLCR),
+                         [](const auto& info) {
+                             return std::string(info.param & IGNCR ? "Igncr" : "") +
+                                    (info.param & INLCR ? "Inlcr" : "");
+                         });
+
+// ---- keys when the game is slow ------------------------------------------
+
+// The game has read the Esc of an arrow and waits the few milliseconds that
+// tell it from a lone Esc, when it is held up (here: stopped) while the rest
+// of the arrow arrives and the wait runs out. The arrow is still an arrow: on
+// the title a lone Esc would end the game.
+TEST(Guard, ArrowSplitByAStallIsNoEsc) {
+    using Clock = std::chrono::steady_clock;
+    const auto window = std::chrono::milliseconds(45);  // within the game's 50 ms wait
+    for (int attempt = 0; attempt < 5; attempt++) {
+        e2e::PtySession s(gameOptions());
+        waitForTitle(s);
+        const auto sent = Clock::now();
+        s.send("\x1b");
+        // Too late to be sure the stop comes inside the wait: start over.
+        if (!s.waitUntilWaitingOnTheClock()) continue;
+        kill(s.pid(), SIGSTOP);
+        if (Clock::now() - sent >= window) continue;
+        ASSERT_EQ(s.waitStopped(), SIGSTOP);
+        s.send("[A");
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the stall itself
+        s.signal(SIGCONT);
+        s.waitUntilReading();
+        ASSERT_TRUE(s.running()) << "the arrow was taken for Esc";
+        EXPECT_TRUE(shows(s, titleLayout()));
+        s.press(" ", 0, 2, " ROUND 1 ");
+        s.send("\x03");
+        EXPECT_TRUE(endedBy(s.waitExit(), SIGINT));
+        EXPECT_TRUE(leftAsFound(s, kBelowDrawing));
+        return;
+    }
+    FAIL() << "the game could never be stopped within its Esc wait";
+}
+
+}  // namespace
+}  // namespace xo_e2e
