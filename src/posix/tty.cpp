@@ -212,6 +212,8 @@ void enterGameModes() {
     // Enter arrives as the CR it is, Ctrl+S and Ctrl+Q are plain keys.
     gameModes.c_lflag &= ~(ICANON | ECHO);
     gameModes.c_iflag &= ~(ICRNL | IGNCR | INLCR | IXON);
+    // The renderer moves with CR; left turned into a newline, it would move down too.
+    gameModes.c_oflag &= ~OCRNL;
     gameModes.c_cc[VMIN] = 1;
     gameModes.c_cc[VTIME] = 0;
     haveModes = tcsetattr(STDIN_FILENO, TCSANOW, &gameModes) == 0;

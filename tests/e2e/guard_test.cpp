@@ -272,6 +272,23 @@ TEST(Guard, NonBlockingTerminalWithOutputHeldBack) {
     EXPECT_TRUE(leftAsFound(s, kBelowDrawing));
 }
 
+// `stty ocrnl` before the game: a carriage return must still take the caret
+// to column 0, or every row drawn after one lands a row too low.
+TEST(Guard, LeftoverOcrnlStillDrawsInPlace) {
+    e2e::Options o = gameOptions();
+    o.setModes = [](termios& t) { t.c_oflag |= OPOST | OCRNL; };
+    e2e::PtySession s(o);
+    ASSERT_TRUE(s.initialModes().c_oflag & OCRNL);
+    waitForTitle(s);
+    EXPECT_TRUE(shows(s, titleLayout()));
+    BoardView view = BoardView::start(1, nullptr);
+    s.press(" ");
+    EXPECT_TRUE(shows(s, view.layout()));
+    s.send("\x03");
+    EXPECT_TRUE(endedBy(s.waitExit(), SIGINT));
+    EXPECT_TRUE(leftAsFound(s, kBelowDrawing));
+}
+
 class LeftoverInputModes : public ::testing::TestWithParam<tcflag_t> {};
 
 // `stty igncr` (or inlcr) before the game: Enter still places a mark, and the
