@@ -48,10 +48,12 @@ void leaveMidGame() {
     console_state::restore();
 }
 
-// Runs on a thread of its own. Once the console is put back, the system's own
-// handling goes on and ends the process as it would have without the game.
-BOOL WINAPI onControl(DWORD) {
+// Runs on a thread of its own. Ctrl+C and Ctrl+Break end the game with the status
+// Windows gives a program they end (wine's own handling would give 0); closing the
+// window is left to the system, which ends the process once this returns.
+BOOL WINAPI onControl(DWORD event) {
     leaveMidGame();
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) ExitProcess(DWORD(STATUS_CONTROL_C_EXIT));
     return FALSE;
 }
 
