@@ -16,8 +16,15 @@ constexpr DWORD kAlt = LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED;
 // Keys that only change what other keys mean are no key of their own.
 bool isModifier(WORD vk) {
     switch (vk) {
-    case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_CAPITAL: case VK_NUMLOCK: case VK_SCROLL:
-    case VK_LWIN: case VK_RWIN: case VK_APPS:
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_APPS:
         return true;
     default:
         return false;
@@ -30,8 +37,8 @@ char extendedCode(const KEY_EVENT_RECORD& k) {
     static const struct {
         WORD vk;
         unsigned char code;
-    } withCtrl[] = {{VK_HOME, 0x77}, {VK_UP, 0x8D},   {VK_PRIOR, 0x86},  {VK_LEFT, 0x73},   {VK_RIGHT, 0x74},
-                    {VK_END, 0x75},  {VK_DOWN, 0x91}, {VK_NEXT, 0x76},   {VK_INSERT, 0x92}, {VK_DELETE, 0x93}};
+    } withCtrl[] = {{VK_HOME, 0x77}, {VK_UP, 0x8D},   {VK_PRIOR, 0x86}, {VK_LEFT, 0x73},   {VK_RIGHT, 0x74},
+                    {VK_END, 0x75},  {VK_DOWN, 0x91}, {VK_NEXT, 0x76},  {VK_INSERT, 0x92}, {VK_DELETE, 0x93}};
     if (k.dwControlKeyState & kCtrl)
         for (const auto& key : withCtrl)
             if (key.vk == k.wVirtualKeyCode) return char(key.code);

@@ -11,12 +11,14 @@ namespace {
 constexpr auto kPatience = std::chrono::seconds(20);
 constexpr DWORD kLookEvery = 5;  // ms between looks at the console, or until the game ends
 
-std::string lastError(const std::string& what) { return what + " failed, error " + std::to_string(GetLastError()); }
+std::string lastError(const std::string& what) {
+    return what + " failed, error " + std::to_string(GetLastError());
+}
 
 HANDLE openConsole(const char* name) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    const HANDLE h = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                                 OPEN_EXISTING, 0, nullptr);
+    const HANDLE h = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 &inherit, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) throw std::runtime_error(lastError(std::string("opening ") + name));
     return h;
 }
@@ -129,17 +131,22 @@ bool GameConsole::controlBreak() { return GenerateConsoleCtrlEvent(CTRL_BREAK_EV
 
 void GameConsole::type(const std::string& keys) {
     for (const char c : keys) {
-        if (c == '\r') press(VK_RETURN, c);
-        else if (c == '\x1b') press(VK_ESCAPE, c);
-        else if (c == ' ') press(VK_SPACE, c);
-        else press(WORD(VkKeyScanA(c) & 0xFF), c);
+        if (c == '\r')
+            press(VK_RETURN, c);
+        else if (c == '\x1b')
+            press(VK_ESCAPE, c);
+        else if (c == ' ')
+            press(VK_SPACE, c);
+        else
+            press(WORD(VkKeyScanA(c) & 0xFF), c);
     }
 }
 
 Screen GameConsole::screen() const {
     Screen s;
     CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!GetConsoleScreenBufferInfo(out_, &info)) throw std::runtime_error(lastError("GetConsoleScreenBufferInfo"));
+    if (!GetConsoleScreenBufferInfo(out_, &info))
+        throw std::runtime_error(lastError("GetConsoleScreenBufferInfo"));
     s.cols = info.dwSize.X;
     s.rows = info.dwSize.Y;
     s.caret = {info.dwCursorPosition.Y, info.dwCursorPosition.X};

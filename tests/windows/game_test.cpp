@@ -33,13 +33,16 @@ Layout resultLayout(Outcome outcome, Score score) {
     return {
         {10, 0, message, colour},
         {12, 0, " SCORE: ", kScoreLabel},
-        {12, 8, " you = " + std::to_string(score.you) + "  calculator = " + std::to_string(score.calculator), colour},
+        {12, 8, " you = " + std::to_string(score.you) + "  calculator = " + std::to_string(score.calculator),
+         colour},
         {14, 0, "Continue - Space     Leave - Esc", kBrown},
     };
 }
 
 // The score line a result leaves on row 12 for the rounds after it.
-Layout scoreLine(Outcome outcome, Score score) { return {resultLayout(outcome, score)[1], resultLayout(outcome, score)[2]}; }
+Layout scoreLine(Outcome outcome, Score score) {
+    return {resultLayout(outcome, score)[1], resultLayout(outcome, score)[2]};
+}
 
 // One screen the game may show, and what it means.
 struct Possible {
@@ -60,7 +63,8 @@ Layout plus(Layout a, const Layout& b) {
 std::vector<Possible> afterPlacement(const BoardView& placed, Score score, const Layout& rest) {
     if (placed.hasLine(Look::Mine)) {
         score.you++;
-        return {{placed, Outcome::Won, plus(placed.layout(), resultLayout(Outcome::Won, score)), kPromptCaret}};
+        return {
+            {placed, Outcome::Won, plus(placed.layout(), resultLayout(Outcome::Won, score)), kPromptCaret}};
     }
     std::vector<Possible> possible;
     for (int col = 0; col < 3; ++col) {
@@ -74,7 +78,8 @@ std::vector<Possible> afterPlacement(const BoardView& placed, Score score, const
                 possible.push_back({answered, Outcome::Lost,
                                     plus(answered.layout(), resultLayout(Outcome::Lost, s)), kPromptCaret});
             } else if (answered.full()) {
-                possible.push_back({answered, Outcome::Tie, plus(answered.layout(), resultLayout(Outcome::Tie, score)),
+                possible.push_back({answered, Outcome::Tie,
+                                    plus(answered.layout(), resultLayout(Outcome::Tie, score)),
                                     kPromptCaret});
             } else {
                 possible.push_back({answered, Outcome::Going, plus(answered.layout(), rest), kAfterGrid});
@@ -82,7 +87,8 @@ std::vector<Possible> afterPlacement(const BoardView& placed, Score score, const
         }
     }
     if (possible.empty())  // the person's mark filled the board
-        possible.push_back({placed, Outcome::Tie, plus(placed.layout(), resultLayout(Outcome::Tie, score)), kPromptCaret});
+        possible.push_back(
+            {placed, Outcome::Tie, plus(placed.layout(), resultLayout(Outcome::Tie, score)), kPromptCaret});
     return possible;
 }
 
@@ -128,7 +134,8 @@ Possible playRoundOut(GameConsole& game, BoardView view, Score score, const Layo
         CellRef free{-1, -1};
         for (int col = 0; col < 3 && free.col < 0; ++col)
             for (int row = 0; row < 3 && free.col < 0; ++row)
-                if (view.at({col, row}) == Look::Blank || view.at({col, row}) == Look::Tentative) free = {col, row};
+                if (view.at({col, row}) == Look::Blank || view.at({col, row}) == Look::Tentative)
+                    free = {col, row};
         Possible next = placeAt(game, view, free, score, rest);
         if (next.outcome != Outcome::Going || ::testing::Test::HasFailure()) return next;
         view = next.view;
@@ -233,6 +240,8 @@ struct WayOut {
     Pos caret;  // the farewell's, or column 0 below the game's screen
 };
 
+void PrintTo(const WayOut& way, std::ostream* os) { *os << way.name; }
+
 class LeavingTheGame : public ::testing::TestWithParam<WayOut> {};
 
 TEST_P(LeavingTheGame, LeavesTheConsoleAsFound) {
@@ -249,7 +258,8 @@ TEST_P(LeavingTheGame, LeavesTheConsoleAsFound) {
         awaitTitle(game);
     }
     ASSERT_FALSE(HasFailure());
-    ASSERT_TRUE(game.screen().inputMode & ENABLE_PROCESSED_INPUT) << "Ctrl+C must stay a signal while the game runs";
+    ASSERT_TRUE(game.screen().inputMode & ENABLE_PROCESSED_INPUT)
+        << "Ctrl+C must stay a signal while the game runs";
 
     const std::string by = way.by;
     if (by == "Esc") {
@@ -259,7 +269,8 @@ TEST_P(LeavingTheGame, LeavesTheConsoleAsFound) {
         game.press('C', 3, LEFT_CTRL_PRESSED);
     } else {
         if (!game.controlBreak())
-            GTEST_SKIP() << "this console cannot send Ctrl+Break: GenerateConsoleCtrlEvent, error " << GetLastError();
+            GTEST_SKIP() << "this console cannot send Ctrl+Break: GenerateConsoleCtrlEvent, error "
+                         << GetLastError();
     }
     EXPECT_EQ(game.waitExit(), way.exitCode);
     const Screen after = game.screen();
@@ -282,6 +293,8 @@ struct Size {
     SHORT wantCols;
     SHORT wantRows;
 };
+
+void PrintTo(const Size& size, std::ostream* os) { *os << size.cols << "x" << size.rows; }
 
 class ConsoleSize : public ::testing::TestWithParam<Size> {};
 
@@ -307,7 +320,8 @@ TEST_P(ConsoleSize, HoldsTheWholeGame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowsConsole, ConsoleSize,
-                         ::testing::Values(Size{40, 20, 44, 20}, Size{43, 18, 44, 19}, Size{100, 30, 100, 30}),
+                         ::testing::Values(Size{40, 20, 44, 20}, Size{43, 18, 44, 19},
+                                           Size{100, 30, 100, 30}),
                          [](const ::testing::TestParamInfo<Size>& info) {
                              return std::to_string(info.param.cols) + "x" + std::to_string(info.param.rows);
                          });

@@ -48,8 +48,8 @@ std::vector<std::string> differences(const Screen& s, const Layout& layout, Pos 
             const bool visible = seg.text[i] != ' ';
             const WORD mask = visible ? 0xFF : 0xF0;  // a space shows only its background
             if (s.ch(seg.row, col) != seg.text[i] || (s.attr(seg.row, col) & mask) != (seg.attribute & mask))
-                faults.push_back(where(seg.row, col) + "want '" + seg.text[i] + "' " + hex(seg.attribute & mask) +
-                                 ", got " + describe(s, seg.row, col));
+                faults.push_back(where(seg.row, col) + "want '" + seg.text[i] + "' " +
+                                 hex(seg.attribute & mask) + ", got " + describe(s, seg.row, col));
         }
     }
     for (int r = 0; r < s.rows; ++r)
@@ -57,8 +57,9 @@ std::vector<std::string> differences(const Screen& s, const Layout& layout, Pos 
             if (!covered[size_t(r * s.cols + c)] && (s.ch(r, c) != ' ' || (s.attr(r, c) & 0xF0) != 0))
                 faults.push_back(where(r, c) + "want a space on black, got " + describe(s, r, c));
     if (!(s.caret == caret))
-        faults.push_back("caret at row " + std::to_string(s.caret.row) + " column " + std::to_string(s.caret.col) +
-                         ", want row " + std::to_string(caret.row) + " column " + std::to_string(caret.col));
+        faults.push_back("caret at row " + std::to_string(s.caret.row) + " column " +
+                         std::to_string(s.caret.col) + ", want row " + std::to_string(caret.row) +
+                         " column " + std::to_string(caret.col));
     return faults;
 }
 
@@ -121,7 +122,8 @@ Layout BoardView::layout() const {
                 cell = {cell.row, cell.col, std::string(1, me), underCursor ? kMineUnderCursor : kMine};
                 break;
             case Look::Theirs:
-                cell = {cell.row, cell.col, std::string(1, theirs()), underCursor ? kTheirsUnderCursor : kTheirs};
+                cell = {cell.row, cell.col, std::string(1, theirs()),
+                        underCursor ? kTheirsUnderCursor : kTheirs};
                 break;
             }
             l.push_back(cell);
