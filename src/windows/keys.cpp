@@ -46,11 +46,12 @@ char extendedCode(const KEY_EVENT_RECORD& k) {
 }
 
 // One key press as bytes: a character, or 0 / 0xE0 (the grey keys) and a code,
-// which is also what Alt with a character gives.
+// which is also what Alt with a character gives. Alt+Esc stays Esc: Windows keeps
+// it for itself, and wine's console in a terminal makes Esc of the ESC ESC it reads.
 std::string bytesOf(const KEY_EVENT_RECORD& k) {
     const char ch = k.uChar.AsciiChar;
     const bool alt = (k.dwControlKeyState & kAlt) && !(k.dwControlKeyState & kCtrl);  // AltGr types
-    if (ch && !alt) return std::string(1, ch);
+    if (ch && (!alt || ch == '\x1b')) return std::string(1, ch);
     const char prefix = ch == 0 && (k.dwControlKeyState & ENHANCED_KEY) ? char(0xE0) : 0;
     return {prefix, extendedCode(k)};
 }
