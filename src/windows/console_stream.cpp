@@ -31,14 +31,19 @@ void ConsoleStream::put(char c, std::string& text) {
         return;
     }
     escape_ += c;
-    if (escape_.compare(0, escape_.size(), kEraseLine, escape_.size()) != 0) {
-        text += escape_;  // not ours: the console does with it what it does
-        escape_.clear();
-    } else if (escape_.size() == kEraseLineSize) {
+    if (escape_.compare(0, escape_.size(), kEraseLine, escape_.size()) == 0) {
+        if (escape_.size() < kEraseLineSize) return;
         writeText(text);
         eraseCaretRow();
         escape_.clear();
+        return;
     }
+    // Not ours: the console does with it what it does. The byte that told may
+    // itself begin a sequence.
+    escape_.pop_back();
+    text += escape_;
+    escape_.clear();
+    put(c, text);
 }
 
 void ConsoleStream::writeText(std::string& text) {
