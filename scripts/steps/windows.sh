@@ -62,8 +62,9 @@ DISPLAY=$display ctest --test-dir build/windows -L windows-console --output-on-f
 ctest --test-dir build/windows-e2e -L wine --output-on-failure
 
 # The zip: the .exe, stripped, at its top with the README (and the licence).
+rm -f build/windows/x-and-0-*-win64.zip
 (cd build/windows && cpack -G ZIP >/dev/null)
-zip=build/windows/x-and-0-$(sed -n 's/^project(x-and-0 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-win64.zip
+zip=$(echo build/windows/x-and-0-*-win64.zip)
 listing=$(unzip -Z1 "$zip")
 want="x-and-0.exe README.md"
 [ ! -f LICENSE ] || want="$want LICENSE"
