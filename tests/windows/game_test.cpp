@@ -5,6 +5,7 @@
 // worked out from the rules, and goes on from the one the console shows.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,8 @@ Layout resultLayout(Outcome outcome, Score score) {
 
 // The score line a result leaves on row 12 for the rounds after it.
 Layout scoreLine(Outcome outcome, Score score) {
-    return {resultLayout(outcome, score)[1], resultLayout(outcome, score)[2]};
+    const Layout result = resultLayout(outcome, score);
+    return {result[1], result[2]};
 }
 
 // One screen the game may show, and what it means.
