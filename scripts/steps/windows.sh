@@ -10,9 +10,9 @@ started=$SECONDS
 scripts/install-missing g++-mingw-w64-x86-64-posix wine wine64 xvfb unzip \
   cmake ninja-build googletest
 
-# A wine prefix of our own, new on every run. Wine's Windows console is a window,
-# so the tests that run the game in one get a display of their own, which no one
-# sees; everything else runs without a display.
+# A wine prefix of our own, new on every run, on a display of our own that no one
+# sees: wine's Windows console is a window. The display is there from the start,
+# as wine's desktop process, once started, keeps the display it was started with.
 tmp=$(mktemp -d)
 export WINEPREFIX=$tmp/wine WINEDEBUG=-all
 unset DISPLAY WAYLAND_DISPLAY
@@ -32,7 +32,7 @@ mkfifo "$tmp/display"
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$tmp/display" </dev/null >/dev/null 2>&1 &
 xvfb=$!
 read -r -t 30 display <"$tmp/display" || { echo "windows: Xvfb did not start" >&2; exit 1; }
-display=:$display
+export DISPLAY=:$display
 
 # Making the prefix takes about 15 s, so it runs while the builds do. Every wine
 # process that starts wine's services lends them its standard streams, which
@@ -58,7 +58,7 @@ cmake --build build/windows-e2e --target xo_wine_e2e_tests
 wait "$prefix" || { echo "windows: the wine prefix could not be made" >&2; exit 1; }
 prefix=
 ctest --test-dir build/windows -LE windows-console --output-on-failure -j2
-DISPLAY=$display ctest --test-dir build/windows -L windows-console --output-on-failure
+ctest --test-dir build/windows -L windows-console --output-on-failure
 ctest --test-dir build/windows-e2e -L wine --output-on-failure
 
 # The zip: the .exe, stripped, at its top with the README (and the licence).
