@@ -21,7 +21,16 @@ int moveLimit = 8;        // the computer answers while moves is below this
 int scoreYou = 0;         // rounds won by the person
 int scoreCalculator = 0;  // rounds won by the computer
 
-char readKey() { return static_cast<char>(_getch()); }
+// The next key. An extended key (arrows, Home, function keys...) comes from _getch
+// as 0 or 0xE0 and then its code: one key, and never a game key, even where its code
+// is a letter (Ctrl+Left is 0xE0 's').
+char readKey() {
+    for (;;) {
+        const int c = _getch();
+        if (c != 0 && c != 0xE0) return static_cast<char>(c);
+        _getch();
+    }
+}
 
 // Blocks until Space or Esc; every other key is ignored.
 char waitSpaceOrEsc() {

@@ -4,27 +4,29 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "console_state.h"
+#include "console_stream.h"
+
 namespace {
 
 // Done in a static initializer, before main(), so that the game code stays free of
-// platform calls of its own:
-// - the game erases a row with ESC [ 2 K, which a Windows console interprets only
-//   with ENABLE_VIRTUAL_TERMINAL_PROCESSING, so it is added to the mode the output
-//   handle had; a console that refuses it (before Windows 10, or no console at
-//   all) leaves the game running as it is (wine 8.0 accepts it, yet prints the
-//   bytes as text);
-// - the game interleaves std::cout writes with SetConsoleCursorPosition and
-//   SetConsoleTextAttribute, so every write must reach the console before the next
-//   call: std::unitbuf flushes std::cout after each output operation.
+// platform calls of its own. The game's text goes to the console through our own
+// stream, which erases rows itself (no console mode needed); when standard output
+// is no console, its bytes pass through as they are. The console is put back as
+// it was found when the program ends: at exit here, or on the other ways out
+// that console_state sees to.
 // (<iostream> above constructs std::cout before this object: same file, earlier.)
 struct ConsoleSetup {
     ConsoleSetup() {
+        console_state::open();
         const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
         DWORD mode = 0;
-        if (out != nullptr && out != INVALID_HANDLE_VALUE && GetConsoleMode(out, &mode))
-            SetConsoleMode(out, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+        if (GetConsoleMode(out, &mode)) std::cout.rdbuf(new ConsoleStream(out));  // kept to the end
+        // The runtime's own buffer is flushed after each write, as each must reach
+        // the console before the game's next caret move or colour change.
         std::cout << std::unitbuf;
     }
+    ~ConsoleSetup() { console_state::restore(); }
 };
 const ConsoleSetup setup;
 

@@ -5,8 +5,16 @@
 // GetStdHandle, SetConsoleCursorPosition, SetConsoleTextAttribute
 #include <windows.h>
 
-// _getch
-#include <conio.h>
-
 // system("cls"): a blank screen in the colour in force, caret at (0, 0).
 void clearScreen();
+
+namespace xo {
+
+// One key press, no echo, no Enter needed, as the runtime's _getch gives it: an
+// extended key (arrows, Home, function keys...) is 0 or 0xE0, then its code. It
+// stands in for the runtime's own, which reads with every console mode off and so
+// hands Ctrl+C over as a key; this one leaves Ctrl+C and Ctrl+Break to end the game.
+// (Declared in the game's namespace, where the game's call finds it first.)
+int _getch();
+
+}  // namespace xo

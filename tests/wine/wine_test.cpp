@@ -7,14 +7,12 @@
 // here with this game; each is met as follows, and none is taken for a fault
 // of the game:
 //
-// - It does not interpret ESC [ 2 K: it prints the bytes as text. The title rows
-//   the game erases on Space keep their text (and "[2K") under wine, so the game
-//   screen is checked on the round label, the grid and the cells only; the rest
-//   of that screen is not asserted. The title and farewell screens, which erase
-//   nothing, are checked whole.
-// - A lone ESC byte never reaches _getch: the console keeps it, waiting for the
-//   rest of an escape sequence. Two ESC bytes reach the game as one Esc (27), so
-//   that is what the test types for Esc.
+// - It does not interpret ESC [ 2 K. The game does not ask it to: its Windows
+//   layer erases rows through the console API, which wine turns into what the
+//   terminal needs. So every screen is checked whole, the erased rows included.
+// - A lone ESC byte never reaches the game: the console keeps it, waiting for the
+//   rest of an escape sequence. Two ESC bytes reach it as Alt+Esc, which the game
+//   takes for Esc, so that is what the test types for Esc.
 // - Until the game first waits for a key, the terminal stays in the line mode
 //   it was found in: wine's console makes it raw only at the game's first read
 //   of a key, and keeps it raw from then on. A key typed before that is echoed
@@ -71,12 +69,9 @@ std::string describe(const e2e::Cell& c) {
     return out.str();
 }
 
-// Whether the cells outside the layout are checked too (blank on black).
-enum class Rest { Blank, Unchecked };
-
 // What differs between the screen and `layout` (each character, its colours and
-// the background of each space), and the caret.
-std::vector<std::string> differences(const e2e::PtySession& s, const Layout& layout, Rest rest, Pos caret) {
+// the background of each space), every other cell (a space on black), and the caret.
+std::vector<std::string> differences(const e2e::PtySession& s, const Layout& layout, Pos caret) {
     std::vector<std::string> faults;
     std::vector<bool> covered(size_t(s.rows() * s.cols()), false);
     for (const Segment& seg : layout) {
@@ -95,15 +90,13 @@ std::vector<std::string> differences(const e2e::PtySession& s, const Layout& lay
             }
         }
     }
-    if (rest == Rest::Blank) {
-        for (int r = 0; r < s.rows(); ++r) {
-            for (int col = 0; col < s.cols(); ++col) {
-                if (covered[size_t(r * s.cols() + col)]) continue;
-                const e2e::Cell c = s.cell(r, col);
-                if (c.ch != " " || !sameBackground(c.bg, kBlack) || c.reverse) {
-                    faults.push_back("row " + std::to_string(r) + " column " + std::to_string(col) +
-                                     ": want a space on black, got " + describe(c));
-                }
+    for (int r = 0; r < s.rows(); ++r) {
+        for (int col = 0; col < s.cols(); ++col) {
+            if (covered[size_t(r * s.cols() + col)]) continue;
+            const e2e::Cell c = s.cell(r, col);
+            if (c.ch != " " || !sameBackground(c.bg, kBlack) || c.reverse) {
+                faults.push_back("row " + std::to_string(r) + " column " + std::to_string(col) +
+                                 ": want a space on black, got " + describe(c));
             }
         }
     }
@@ -124,18 +117,18 @@ std::vector<std::string> differences(const e2e::PtySession& s, const Layout& lay
 
 // Waits, bounded, for the screen to show `layout` with the caret at `caret`: the
 // caret is where the game leaves it just before it waits for a key.
-::testing::AssertionResult showsUnderWine(e2e::PtySession& s, const Layout& layout, Rest rest, Pos caret) {
+::testing::AssertionResult showsUnderWine(e2e::PtySession& s, const Layout& layout, Pos caret) {
     try {
-        s.waitFor([&] { return differences(s, layout, rest, caret).empty(); }, "the expected screen");
+        s.waitFor([&] { return differences(s, layout, caret).empty(); }, "the expected screen");
     } catch (const std::runtime_error&) {
-        return report(s, differences(s, layout, rest, caret));
+        return report(s, differences(s, layout, caret));
     }
     return ::testing::AssertionSuccess();
 }
 
 // The whole title, and the game waiting for its first key (see above).
 void waitForTitleUnderWine(e2e::PtySession& s) {
-    ASSERT_TRUE(showsUnderWine(s, titleLayout(), Rest::Blank, {8, 23})) << "the title screen";
+    ASSERT_TRUE(showsUnderWine(s, titleLayout(), {8, 23})) << "the title screen";
     s.waitFor([&] { return (s.modes().c_lflag & (ICANON | ECHO)) == 0; },
               "the terminal out of line mode: the game waiting for its first key");
 }
@@ -146,10 +139,10 @@ TEST(UnderWine, TitleThenSpaceAMoveAndAPlacement) {
 
     BoardView view = BoardView::start(1, nullptr);
     s.press(" ");
-    ASSERT_TRUE(showsUnderWine(s, view.layout(), Rest::Unchecked, roundStartCaret(view))) << "after Space";
+    ASSERT_TRUE(showsUnderWine(s, view.layout(), roundStartCaret(view))) << "after Space";
 
     moveTo(s, view, {1, 0});  // one cell to the right: d
-    ASSERT_TRUE(showsUnderWine(s, view.layout(), Rest::Unchecked, kAfterGrid)) << "after d";
+    ASSERT_TRUE(showsUnderWine(s, view.layout(), kAfterGrid)) << "after d";
 
     // Enter places the X; the computer answers at once on one of the free cells,
     // whichever its generator picks there: the screen tells which.
@@ -161,7 +154,7 @@ TEST(UnderWine, TitleThenSpaceAMoveAndAPlacement) {
                 if (view.cells[col][row] != Look::Blank) continue;
                 BoardView answered = view;
                 answered.cells[col][row] = Look::Theirs;
-                if (differences(s, answered.layout(), Rest::Unchecked, kAfterGrid).empty()) return true;
+                if (differences(s, answered.layout(), kAfterGrid).empty()) return true;
             }
         }
         return false;
@@ -169,7 +162,7 @@ TEST(UnderWine, TitleThenSpaceAMoveAndAPlacement) {
     try {
         s.waitFor(placedAndAnswered, "the placed X and the computer's answer");
     } catch (const std::runtime_error&) {
-        const auto alone = differences(s, view.layout(), Rest::Unchecked, kAfterGrid);
+        const auto alone = differences(s, view.layout(), kAfterGrid);
         if (alone.empty())
             FAIL() << "after Enter the X is placed, but the computer did not answer:\n" << s.dump();
         FAIL() << "after Enter, not the placed X with one answer of the computer; against the X alone:\n"
@@ -187,7 +180,7 @@ TEST(UnderWine, EscAtTheTitleSaysGoodbyeAndEndsWithZero) {
     EXPECT_TRUE(st.exited && st.code == 0) << st.describe();
     Layout expected = titleLayout();
     expected.push_back(farewell(11));
-    EXPECT_TRUE(showsUnderWine(s, expected, Rest::Blank, {12, 0})) << "the farewell";
+    EXPECT_TRUE(showsUnderWine(s, expected, {12, 0})) << "the farewell";
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+# What only the Windows build has: the rest of the console layer, a version
+# resource, a stripped release .exe, and a portable zip (`cpack`) holding the
+# .exe at its top with the README and the licence.
+if(NOT WIN32)
+  return()
+endif()
+
+target_sources(xo_game PRIVATE
+  src/windows/console_state.cpp
+  src/windows/console_stream.cpp
+  src/windows/keys.cpp)
+
+enable_language(RC)
+configure_file(src/windows/version.rc.in ${PROJECT_BINARY_DIR}/version.rc @ONLY)
+target_sources(x-and-0 PRIVATE ${PROJECT_BINARY_DIR}/version.rc)
+
+# The static runtime brings its debug sections along: a release build leaves them out.
+if(NOT MSVC)
+  target_link_options(x-and-0 PRIVATE $<$<OR:$<CONFIG:Release>,$<CONFIG:MinSizeRel>>:-s>)
+endif()
+
+# A portable folder: the .exe at the top, next to what tells how to play it.
+set(CMAKE_INSTALL_BINDIR . CACHE PATH "Where the .exe goes, in the zip and under the prefix")
+install(FILES README.md DESTINATION .)
+if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
+  install(FILES LICENSE DESTINATION .)
+endif()

@@ -1,0 +1,103 @@
+#include "console_state.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// Everything the game writes lies within 44 columns and 19 rows.
+constexpr SHORT kMinColumns = 44;
+constexpr SHORT kMinRows = 19;
+
+HANDLE out = INVALID_HANDLE_VALUE;  // the screen buffer the game draws on
+HANDLE in = INVALID_HANDLE_VALUE;   // where keys come from
+bool outIsConsole = false;          // out is a console, and what follows was noted
+bool inIsConsole = false;           // in is a console, and its mode was noted
+WORD foundAttribute = 0;            // the colour in force at start
+DWORD foundOutMode = 0;             // the output and input modes at start
+DWORD foundInMode = 0;
+std::atomic<bool> restored{false};  // restore() has run (it may race with Ctrl+C's thread)
+
+// A smaller buffer would wrap the rules and the farewell, and scroll the result.
+void growBuffer(const CONSOLE_SCREEN_BUFFER_INFO& info) {
+    if (info.dwSize.X >= kMinColumns && info.dwSize.Y >= kMinRows) return;
+    const COORD size{std::max(info.dwSize.X, kMinColumns), std::max(info.dwSize.Y, kMinRows)};
+    SetConsoleScreenBufferSize(out, size);
+}
+
+// The last of the game's rows with something on it, or -1.
+int lastDrawnRow() {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(out, &info)) return -1;
+    std::string row(size_t(info.dwSize.X), ' ');
+    for (SHORT y = std::min(kMinRows, info.dwSize.Y); y-- > 0;) {
+        DWORD read = 0;
+        if (ReadConsoleOutputCharacterA(out, &row[0], DWORD(row.size()), COORD{0, y}, &read) &&
+            row.find_first_not_of(' ', 0) < read)
+            return y;
+    }
+    return -1;
+}
+
+// Leaving in the middle of the game: the prompt that follows goes below its screen.
+void leaveMidGame() {
+    if (outIsConsole && !restored) SetConsoleCursorPosition(out, COORD{0, SHORT(lastDrawnRow() + 1)});
+    console_state::restore();
+}
+
+// Runs on a thread of its own. Ctrl+C and Ctrl+Break end the game with the status
+// Windows gives a program they end (wine's own handling would give 0); closing the
+// window is left to the system, which ends the process once this returns.
+BOOL WINAPI onControl(DWORD event) {
+    leaveMidGame();
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) ExitProcess(DWORD(STATUS_CONTROL_C_EXIT));
+    return FALSE;
+}
+
+}  // namespace
+
+namespace console_state {
+
+void open() {
+    out = GetStdHandle(STD_OUTPUT_HANDLE);
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleMode(out, &foundOutMode) && GetConsoleScreenBufferInfo(out, &info)) {
+        outIsConsole = true;
+        foundAttribute = info.wAttributes;
+        growBuffer(info);
+    }
+    // The runtime's _getch reads the console even when standard input is redirected.
+    in = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                     OPEN_EXISTING, 0, nullptr);
+    if (in != INVALID_HANDLE_VALUE && GetConsoleMode(in, &foundInMode)) {
+        inIsConsole = true;
+        SetConsoleMode(in, foundInMode | ENABLE_PROCESSED_INPUT);  // Ctrl+C is a signal, not a key
+    } else {
+        if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
+        in = GetStdHandle(STD_INPUT_HANDLE);
+    }
+    SetConsoleCtrlHandler(onControl, TRUE);
+}
+
+void restore() {
+    if (restored.exchange(true)) return;
+    if (outIsConsole) {
+        SetConsoleTextAttribute(out, foundAttribute);
+        SetConsoleMode(out, foundOutMode);
+    }
+    if (inIsConsole) SetConsoleMode(in, foundInMode);
+}
+
+void endOfInput() {
+    leaveMidGame();
+    std::fputs("x-and-0: input closed\n", stderr);
+    std::exit(1);
+}
+
+HANDLE input() { return in; }
+bool inputIsConsole() { return inIsConsole; }
+
+}  // namespace console_state

@@ -1,0 +1,25 @@
+// The console as the game found it, and putting it back on every way out.
+#pragma once
+
+#include <windows.h>
+
+namespace console_state {
+
+// Notes the text attribute and the console modes, grows the screen buffer to what
+// the game draws on, keeps Ctrl+C a signal, and sees to it that Ctrl+C, Ctrl+Break
+// and closing the window put everything back before the process ends.
+void open();
+
+// Puts back the attribute and the modes; only the first call does anything.
+void restore();
+
+// The end of keys: the console put back below the game's screen, a message on
+// standard error, and exit status 1.
+[[noreturn]] void endOfInput();
+
+// Where keys come from: the console's input (inputIsConsole), or else the
+// standard input, read as bytes.
+HANDLE input();
+bool inputIsConsole();
+
+}  // namespace console_state

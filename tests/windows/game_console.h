@@ -1,0 +1,84 @@
+// The Windows end-to-end driver: x-and-0.exe in a console of its own, typed at
+// with WriteConsoleInput and read back, cell by cell, with ReadConsoleOutput.
+// It is a Windows program, and runs the same on Windows as under wine.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace xo_win {
+
+struct Pos {
+    int row;
+    int col;
+    bool operator==(const Pos& o) const { return row == o.row && col == o.col; }
+};
+
+// What a console is made as before the game starts in it.
+struct ConsoleSetup {
+    SHORT cols = 80;
+    SHORT rows = 25;
+    WORD attribute = 0x07;  // light grey on black, a new console's own
+    DWORD inputMode = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT;
+    // The game leads a process group of its own, which Ctrl+Break can be sent to
+    // (and which has Ctrl+C turned off, as Windows does for a new group).
+    bool ownGroup = false;
+};
+
+// One look at the console: every cell of the screen buffer, and the rest.
+struct Screen {
+    int cols = 0;
+    int rows = 0;
+    std::vector<CHAR_INFO> cells;
+    Pos caret{0, 0};
+    WORD attribute = 0;  // the colour in force
+    DWORD inputMode = 0;
+    DWORD outputMode = 0;
+
+    char ch(int row, int col) const { return cells[size_t(row * cols + col)].Char.AsciiChar; }
+    WORD attr(int row, int col) const { return cells[size_t(row * cols + col)].Attributes; }
+    std::string dump() const;  // the text, row by row, for failure messages
+};
+
+class GameConsole {
+public:
+    // A new console made as `setup` says, and the game started in it.
+    explicit GameConsole(const ConsoleSetup& setup = {});
+    ~GameConsole();
+    GameConsole(const GameConsole&) = delete;
+    GameConsole& operator=(const GameConsole&) = delete;
+
+    // Each character as one key press (Enter is '\r', Esc '\x1b').
+    void type(const std::string& keys);
+    // One key press: its virtual key, the character it gives, and the state of
+    // Ctrl, Alt, Shift and of the grey keys (ENHANCED_KEY).
+    void press(WORD vk, char ch, DWORD state = 0);
+
+    // Ctrl+Break, sent to the game's own process group (ConsoleSetup::ownGroup);
+    // false where the console cannot send it (wine 8.0 fails with error 6).
+    bool controlBreak();
+
+    Screen screen() const;
+    // Looks at the console until `done` holds, for at most a few seconds; the
+    // last look either way.
+    Screen waitFor(const std::function<bool(const Screen&)>& done) const;
+
+    bool running() const;
+    // The exit code, once the game ends within a few seconds; throws otherwise.
+    DWORD waitExit() const;
+
+    // The console's state just before the game started.
+    const Screen& before() const { return before_; }
+
+private:
+    HANDLE in_ = INVALID_HANDLE_VALUE;
+    HANDLE out_ = INVALID_HANDLE_VALUE;
+    HANDLE process_ = nullptr;
+    DWORD processId_ = 0;
+    Screen before_;
+};
+
+}  // namespace xo_win

@@ -1,0 +1,355 @@
+// x-and-0.exe in a Windows console of its own, checked through the console API:
+// every cell, attribute and the caret, screen by screen, and the console's
+// state once the game has ended. The computer's moves are random: where the
+// game may show one of several screens, the test waits for any of them, each
+// worked out from the rules, and goes on from the one the console shows.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "game_console.h"
+#include "screens.h"
+
+namespace xo_win {
+namespace {
+
+constexpr Pos kTitleCaret{8, 23};
+constexpr Pos kPromptCaret{14, 32};  // after "Continue - Space     Leave - Esc"
+
+enum class Outcome { Going, Won, Lost, Tie };
+
+struct Score {
+    int you = 0;
+    int calculator = 0;
+};
+
+// The result block and the score under it.
+Layout resultLayout(Outcome outcome, Score score) {
+    const WORD colour = outcome == Outcome::Won ? kWon : outcome == Outcome::Lost ? kLost : kTie;
+    const char* message = outcome == Outcome::Won    ? "  -> you won ! :D"
+                          : outcome == Outcome::Lost ? " -> you lost ! D: "
+                                                     : " -> it's a tie ! .v.";
+    return {
+        {10, 0, message, colour},
+        {12, 0, " SCORE: ", kScoreLabel},
+        {12, 8, " you = " + std::to_string(score.you) + "  calculator = " + std::to_string(score.calculator),
+         colour},
+        {14, 0, "Continue - Space     Leave - Esc", kBrown},
+    };
+}
+
+// The score line a result leaves on row 12 for the rounds after it.
+Layout scoreLine(Outcome outcome, Score score) {
+    const Layout result = resultLayout(outcome, score);
+    return {result[1], result[2]};
+}
+
+// One screen the game may show, and what it means.
+struct Possible {
+    BoardView view;
+    Outcome outcome;
+    Layout layout;
+    Pos caret;
+};
+
+Layout plus(Layout a, const Layout& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// What may follow a placement, by the rules: the person's line wins at once,
+// before the computer's answer is shown; otherwise the computer answers on any
+// free cell, and its line, a full board, or neither decides what is shown.
+std::vector<Possible> afterPlacement(const BoardView& placed, Score score, const Layout& rest) {
+    if (placed.hasLine(Look::Mine)) {
+        score.you++;
+        return {
+            {placed, Outcome::Won, plus(placed.layout(), resultLayout(Outcome::Won, score)), kPromptCaret}};
+    }
+    std::vector<Possible> possible;
+    for (int col = 0; col < 3; ++col) {
+        for (int row = 0; row < 3; ++row) {
+            if (placed.at({col, row}) != Look::Blank) continue;
+            BoardView answered = placed;
+            answered.at({col, row}) = Look::Theirs;
+            if (answered.hasLine(Look::Theirs)) {
+                Score s = score;
+                s.calculator++;
+                possible.push_back({answered, Outcome::Lost,
+                                    plus(answered.layout(), resultLayout(Outcome::Lost, s)), kPromptCaret});
+            } else if (answered.full()) {
+                possible.push_back({answered, Outcome::Tie,
+                                    plus(answered.layout(), resultLayout(Outcome::Tie, score)),
+                                    kPromptCaret});
+            } else {
+                possible.push_back({answered, Outcome::Going, plus(answered.layout(), rest), kAfterGrid});
+            }
+        }
+    }
+    if (possible.empty())  // the person's mark filled the board
+        possible.push_back(
+            {placed, Outcome::Tie, plus(placed.layout(), resultLayout(Outcome::Tie, score)), kPromptCaret});
+    return possible;
+}
+
+// Waits, bounded, for one of the screens; fails the test when none comes.
+Possible awaitOneOf(const GameConsole& game, const std::vector<Possible>& possible, const char* after) {
+    const Screen s = game.waitFor([&](const Screen& now) {
+        for (const Possible& p : possible)
+            if (shows(now, p.layout, p.caret)) return true;
+        return false;
+    });
+    for (const Possible& p : possible)
+        if (shows(s, p.layout, p.caret)) return p;
+    ADD_FAILURE() << "after " << after << ", none of the " << possible.size()
+                  << " screens the rules allow; against the first:\n"
+                  << shows(s, possible.front().layout, possible.front().caret).message();
+    return possible.front();
+}
+
+void awaitTitle(const GameConsole& game) {
+    ASSERT_TRUE(showsSoon(game, titleLayout(), kTitleCaret)) << "the title screen";
+}
+
+// Space on the title, and the first round's screen.
+BoardView startPlaying(GameConsole& game) {
+    awaitTitle(game);
+    game.type(" ");
+    const BoardView view = BoardView::start(1, nullptr);
+    EXPECT_TRUE(showsSoon(game, view.layout(), roundStartCaret(view))) << "after Space";
+    return view;
+}
+
+// Places the person's mark at `cell` (moving there first) and follows the game's answer.
+Possible placeAt(GameConsole& game, BoardView view, CellRef cell, Score score, const Layout& rest = {}) {
+    moveTo(game, view, cell, rest);
+    game.type("\r");
+    view.at(view.cursor) = Look::Mine;
+    return awaitOneOf(game, afterPlacement(view, score, rest), "Enter");
+}
+
+// Plays the first free cell, column by column, until the round is decided.
+Possible playRoundOut(GameConsole& game, BoardView view, Score score, const Layout& rest = {}) {
+    for (;;) {
+        CellRef free{-1, -1};
+        for (int col = 0; col < 3 && free.col < 0; ++col)
+            for (int row = 0; row < 3 && free.col < 0; ++row)
+                if (view.at({col, row}) == Look::Blank || view.at({col, row}) == Look::Tentative)
+                    free = {col, row};
+        Possible next = placeAt(game, view, free, score, rest);
+        if (next.outcome != Outcome::Going || ::testing::Test::HasFailure()) return next;
+        view = next.view;
+    }
+}
+
+Score scoreAfter(Outcome outcome, Score score) {
+    if (outcome == Outcome::Won) score.you++;
+    if (outcome == Outcome::Lost) score.calculator++;
+    return score;
+}
+
+// The console's colour and modes as they were before the game.
+::testing::AssertionResult leftAsFound(const Screen& now, const Screen& before) {
+    if (now.attribute == before.attribute && now.inputMode == before.inputMode &&
+        now.outputMode == before.outputMode && now.cols >= before.cols && now.rows >= before.rows)
+        return ::testing::AssertionSuccess();
+    char text[200];
+    snprintf(text, sizeof text, "attribute %#x, input mode %#lx, output mode %#lx; before %#x, %#lx, %#lx",
+             now.attribute, (unsigned long)now.inputMode, (unsigned long)now.outputMode, before.attribute,
+             (unsigned long)before.inputMode, (unsigned long)before.outputMode);
+    return ::testing::AssertionFailure() << text;
+}
+
+// A console not as the game leaves it: white on blue, Ctrl+C read as a key.
+ConsoleSetup unusualConsole() {
+    ConsoleSetup setup;
+    setup.attribute = 0x1F;
+    setup.inputMode = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_MOUSE_INPUT;
+    return setup;
+}
+
+TEST(WindowsConsole, TheTitleInItsColoursWithTheCaretAfterIt) {
+    GameConsole game;
+    awaitTitle(game);
+    EXPECT_TRUE(game.running());
+}
+
+TEST(WindowsConsole, SpaceErasesTheFiveTitleRowsCompletely) {
+    GameConsole game;
+    startPlaying(game);  // the whole screen: no cell of the title is left
+}
+
+TEST(WindowsConsole, MovesAndAPlacementWithTheComputersAnswer) {
+    GameConsole game;
+    const BoardView view = startPlaying(game);
+    const Possible next = placeAt(game, view, {1, 1}, {});
+    EXPECT_EQ(int(next.outcome), int(Outcome::Going));
+    EXPECT_TRUE(game.running());
+}
+
+TEST(WindowsConsole, AResultThenTheNextRoundWithRows10And14Blank) {
+    GameConsole game;
+    const Possible result = playRoundOut(game, startPlaying(game), {});
+    ASSERT_FALSE(HasFailure());
+    const Score score = scoreAfter(result.outcome, {});
+
+    game.type(" ");
+    // The computer opens round 2 on any cell; the score stays on row 12.
+    std::vector<Possible> openings;
+    for (int col = 0; col < 3; ++col) {
+        for (int row = 0; row < 3; ++row) {
+            const CellRef opening{col, row};
+            const BoardView view = BoardView::start(2, &opening);
+            openings.push_back({view, Outcome::Going, plus(view.layout(), scoreLine(result.outcome, score)),
+                                roundStartCaret(view)});
+        }
+    }
+    const Possible round2 = awaitOneOf(game, openings, "Space on the result");
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(round2.view.me, '0');
+
+    // And round 2 plays on: the person's '0' goes where the cursor takes it.
+    CellRef free{2, 2};
+    if (round2.view.at(free) != Look::Blank) free = {2, 1};
+    placeAt(game, round2.view, free, score, scoreLine(result.outcome, score));
+}
+
+TEST(WindowsConsole, EscOnTheTitleSaysGoodbyeOnRow11AndEndsWithZero) {
+    GameConsole game;
+    awaitTitle(game);
+    game.type("\x1b");
+    EXPECT_EQ(game.waitExit(), 0u);
+    EXPECT_TRUE(shows(game.screen(), plus(titleLayout(), {farewell(11)}), {12, 0}));
+}
+
+TEST(WindowsConsole, EscAfterAResultSaysGoodbyeOnRow17AndEndsWithZero) {
+    GameConsole game;
+    const Possible result = playRoundOut(game, startPlaying(game), {});
+    ASSERT_FALSE(HasFailure());
+    game.type("\x1b");
+    EXPECT_EQ(game.waitExit(), 0u);
+    EXPECT_TRUE(shows(game.screen(), plus(result.layout, {farewell(17)}), {18, 0}));
+}
+
+// Each way out puts back the colour and the modes the console had.
+struct WayOut {
+    const char* name;
+    bool inARound;   // Space first, else on the title
+    const char* by;  // "Esc", "Ctrl+C" or "Ctrl+Break"
+    DWORD exitCode;
+    Pos caret;  // the farewell's, or column 0 below the game's screen
+};
+
+void PrintTo(const WayOut& way, std::ostream* os) { *os << way.name; }
+
+class LeavingTheGame : public ::testing::TestWithParam<WayOut> {};
+
+TEST_P(LeavingTheGame, LeavesTheConsoleAsFound) {
+    const WayOut& way = GetParam();
+    ConsoleSetup setup = unusualConsole();
+    setup.ownGroup = std::string(way.by) == "Ctrl+Break";
+    GameConsole game(setup);
+    BoardView view;
+    Layout screen = titleLayout();
+    if (way.inARound) {
+        view = startPlaying(game);
+        screen = view.layout();
+    } else {
+        awaitTitle(game);
+    }
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(game.screen().inputMode & ENABLE_PROCESSED_INPUT)
+        << "Ctrl+C must stay a signal while the game runs";
+
+    const std::string by = way.by;
+    if (by == "Esc") {
+        game.type("\x1b");
+        screen.push_back(farewell(11));
+    } else if (by == "Ctrl+C") {
+        game.press('C', 3, LEFT_CTRL_PRESSED);
+    } else {
+        if (!game.controlBreak())
+            GTEST_SKIP() << "this console cannot send Ctrl+Break: GenerateConsoleCtrlEvent, error "
+                         << GetLastError();
+    }
+    EXPECT_EQ(game.waitExit(), way.exitCode);
+    const Screen after = game.screen();
+    EXPECT_TRUE(leftAsFound(after, game.before()));
+    EXPECT_TRUE(shows(after, screen, way.caret)) << "the game's screen stays, the prompt goes below it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowsConsole, LeavingTheGame,
+    ::testing::Values(WayOut{"EscOnTheTitle", false, "Esc", 0, {12, 0}},
+                      WayOut{"CtrlCOnTheTitle", false, "Ctrl+C", DWORD(STATUS_CONTROL_C_EXIT), {9, 0}},
+                      WayOut{"CtrlCInARound", true, "Ctrl+C", DWORD(STATUS_CONTROL_C_EXIT), {9, 0}},
+                      WayOut{"CtrlBreakInARound", true, "Ctrl+Break", DWORD(STATUS_CONTROL_C_EXIT), {9, 0}}),
+    [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
+
+// A console smaller than the game grows to hold it, and is never made smaller.
+struct Size {
+    SHORT cols;
+    SHORT rows;
+    SHORT wantCols;
+    SHORT wantRows;
+};
+
+void PrintTo(const Size& size, std::ostream* os) { *os << size.cols << "x" << size.rows; }
+
+class ConsoleSize : public ::testing::TestWithParam<Size> {};
+
+TEST_P(ConsoleSize, HoldsTheWholeGame) {
+    const Size& size = GetParam();
+    ConsoleSetup setup;
+    setup.cols = size.cols;
+    setup.rows = size.rows;
+    GameConsole game(setup);
+    awaitTitle(game);  // the rules line unwrapped
+    const Screen title = game.screen();
+    EXPECT_EQ(title.cols, size.wantCols);
+    EXPECT_EQ(title.rows, size.wantRows);
+
+    game.type(" ");
+    const BoardView view = BoardView::start(1, nullptr);
+    ASSERT_TRUE(showsSoon(game, view.layout(), roundStartCaret(view))) << "the grid intact, the title gone";
+    const Possible result = playRoundOut(game, view, {});
+    ASSERT_FALSE(HasFailure());
+    game.type("\x1b");
+    EXPECT_EQ(game.waitExit(), 0u);
+    EXPECT_TRUE(shows(game.screen(), plus(result.layout, {farewell(17)}), {18, 0})) << "nothing scrolled";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowsConsole, ConsoleSize,
+                         ::testing::Values(Size{40, 20, 44, 20}, Size{43, 18, 44, 19},
+                                           Size{100, 30, 100, 30}),
+                         [](const ::testing::TestParamInfo<Size>& info) {
+                             return std::to_string(info.param.cols) + "x" + std::to_string(info.param.rows);
+                         });
+
+// Ctrl+Left comes from _getch as 0xE0 's' and Ctrl+Home as 0xE0 'w': taken for
+// game keys, they would move the cursor down and up. Each is followed by a key
+// whose screen would show it.
+TEST(WindowsConsole, CtrlLeftAndCtrlHomeAreNoKeys) {
+    GameConsole game;
+    BoardView view = startPlaying(game);
+    ASSERT_FALSE(HasFailure());
+    moveTo(game, view, {0, 1});
+    ASSERT_FALSE(HasFailure());
+
+    game.press(VK_HOME, 0, LEFT_CTRL_PRESSED | ENHANCED_KEY);
+    moveTo(game, view, {1, 1});  // from row 0, had Ctrl+Home moved up
+    ASSERT_FALSE(HasFailure());
+
+    game.press(VK_LEFT, 0, LEFT_CTRL_PRESSED | ENHANCED_KEY);
+    moveTo(game, view, {2, 1});  // on row 2, had Ctrl+Left moved down
+    ASSERT_FALSE(HasFailure());
+
+    game.press(VK_LEFT, 0, ENHANCED_KEY);  // the arrows, too, are no game keys
+    game.press(VK_F1, 0);
+    moveTo(game, view, {2, 2});
+}
+
+}  // namespace
+}  // namespace xo_win
