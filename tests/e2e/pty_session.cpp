@@ -271,7 +271,8 @@ PtySession::PtySession(Options options) : opt_(std::move(options)) {
             if (Clock::now() > deadline) fail("the program did not start");
             readStatusPipe(10);
         }
-        if (finished_) fail("the program could not be started");
+        // A program that ends at once may report its pid and its end together.
+        if (pid_ < 0) fail("the program could not be started");
     } catch (...) {
         shutDown();  // no destructor runs for a constructor that throws
         throw;
