@@ -20,7 +20,8 @@ export ASAN_OPTIONS="log_path=$reports/asan:detect_leaks=1"
 export UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=1"
 
 status=0
-ctest --test-dir "$build" --output-on-failure -j2 || status=$?
+# Less the configure checks (-LE config): they build the game unsanitized, as the unit step does.
+ctest --test-dir "$build" --output-on-failure -j2 -LE config || status=$?
 if compgen -G "$reports/*" >/dev/null; then
     echo "sanitizer reports:"
     cat "$reports"/*
