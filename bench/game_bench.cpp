@@ -41,7 +41,7 @@
 #include "render.h"
 #include "screen.h"
 
-int xo_game_main();
+int xo_game_main(int argc, char** argv);
 
 namespace {
 
@@ -207,7 +207,9 @@ struct Game {
     // exit() leaves this frame in place, so `naive` outlives the streams' last flush.
     NaiveText naive(std::cout.rdbuf());
     std::cout.rdbuf(&naive);
-    std::exit(xo_game_main());
+    char name[] = "x-and-0";
+    char* argv[] = {name, nullptr};
+    std::exit(xo_game_main(1, argv));
 }
 
 // The kernel's word on the child: bytes it has read, and whether it is blocked in poll(2).

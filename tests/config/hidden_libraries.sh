@@ -2,7 +2,8 @@
 # "Build and play" on machines with none, some or all of the test libraries:
 # the default configure builds the game and nothing else, and asking for the
 # tests where a library is missing stops at configure, naming the Debian
-# package to install. A library is hidden by whiting out every file of its
+# package to install. And a Debian package is never packed without the tools
+# that write its dependencies. A library is hidden by whiting out every file of its
 # Debian packages in an overlay on /usr, in a mount namespace of this test's
 # own, so the machine itself is never changed.
 # usage: hidden_libraries.sh CMAKE SOURCE_DIR WORK_DIR
@@ -79,12 +80,26 @@ while IFS='|' read -r name hidden asked; do
   fi
 
   [ -z "$hidden" ] || unhide
-  rm -rf "$build" "$build-tests"
+  rm -rf "$build-tests"
 done <<TABLE
 none|$googletest $others|Debian: libgtest-dev
 googletest only|$others|Debian: libvterm-dev
 all||configures
 TABLE
+
+# cpack on the last build, each packing tool hidden in turn.
+packed=$work/all
+for tool in dpkg-dev file; do
+  echo "== packing without $tool"
+  hide "$tool"
+  out=$(cpack --config "$packed/CPackConfig.cmake" -B "$work/debs" 2>&1) && status=0 || status=$?
+  unhide
+  [ $status -ne 0 ] || fail "cpack made a package without $tool"
+  grep -qF "(Debian: $tool)" <<<"$out" || fail "cpack does not name $tool:"$'\n'"$out"
+  if compgen -G "$work/debs/*.deb" >/dev/null; then fail "a .deb was left without $tool"; fi
+  rm -rf "$work/debs"
+done
+rm -rf "$packed"
 
 echo "$failed failed"
 [ "$failed" -eq 0 ]
