@@ -1,8 +1,8 @@
 // X & 0: noughts and crosses against the computer, in a text console.
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 
 #include "board.h"

@@ -36,13 +36,12 @@ hide() {
   rm -rf "$layer"
   mkdir -p "$layer/upper" "$layer/work"
   local path
-  # shellcheck disable=SC2068
   while read -r path; do
     if [ -f "$path" ] || [ -L "$path" ]; then
       mkdir -p "$layer/upper$(dirname "${path#/usr}")"
       mknod "$layer/upper${path#/usr}" c 0 0
     fi
-  done < <(dpkg -L $@ 2>/dev/null | grep '^/usr/')
+  done < <(dpkg -L "$@" 2>/dev/null | grep '^/usr/')
   mount -t overlay overlay -o "lowerdir=/usr,upperdir=$layer/upper,workdir=$layer/work" /usr
 }
 unhide() {
@@ -72,8 +71,8 @@ while IFS='|' read -r name hidden asked; do
   # The tests asked for.
   out=$("$cmake" -S "$source_dir" -B "$build-tests" -DXO_TESTS=ON 2>&1) && status=0 || status=$?
   if [ "$asked" == configures ]; then
-    [ $status -eq 0 ] || fail "$name: the tests do not configure:"$'\n'"$out"
-  elif [ $status -eq 0 ]; then
+    [ "$status" -eq 0 ] || fail "$name: the tests do not configure:"$'\n'"$out"
+  elif [ "$status" -eq 0 ]; then
     fail "$name: the tests configure with $hidden hidden"
   elif ! grep -qF "$asked" <<<"$out"; then
     fail "$name: configuring the tests fails without naming $asked:"$'\n'"$out"
@@ -94,7 +93,7 @@ for tool in dpkg-dev file; do
   hide "$tool"
   out=$(cpack --config "$packed/CPackConfig.cmake" -B "$work/debs" 2>&1) && status=0 || status=$?
   unhide
-  [ $status -ne 0 ] || fail "cpack made a package without $tool"
+  [ "$status" -ne 0 ] || fail "cpack made a package without $tool"
   grep -qF "(Debian: $tool)" <<<"$out" || fail "cpack does not name $tool:"$'\n'"$out"
   if compgen -G "$work/debs/*.deb" >/dev/null; then fail "a .deb was left without $tool"; fi
   rm -rf "$work/debs"

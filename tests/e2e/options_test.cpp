@@ -75,7 +75,8 @@ bool plainScreen(const e2e::PtySession& s) {
 void expectBeginsWith(const std::vector<std::string>& got, const std::vector<std::string>& expected,
                       const std::string& what) {
     ASSERT_GE(got.size(), expected.size()) << what;
-    for (std::size_t i = 0; i < expected.size(); i++) EXPECT_EQ(got[i], expected[i]) << what << ", line " << i;
+    for (std::size_t i = 0; i < expected.size(); i++)
+        EXPECT_EQ(got[i], expected[i]) << what << ", line " << i;
 }
 
 TEST(CommandLine, AnswersOrRefusesWithoutTouchingTheTerminal) {
@@ -115,9 +116,10 @@ TEST(CommandLine, HelpNamesTheKeys) {
     ASSERT_TRUE(s.waitExit().exited);
     std::string text;
     for (const std::string& line : screenLines(s)) text += line + "\n";
-    for (const char* key : {"title screen      Space plays, Esc leaves",
-                            "during a round    w a s d move the highlighted cell, Enter places your mark",
-                            "after a round     Space plays the next round, Esc leaves", "--help", "--version"})
+    for (const char* key :
+         {"title screen      Space plays, Esc leaves",
+          "during a round    w a s d move the highlighted cell, Enter places your mark",
+          "after a round     Space plays the next round, Esc leaves", "--help", "--version"})
         EXPECT_NE(text.find(key), std::string::npos) << key << "\nin:\n" << text;
 }
 
