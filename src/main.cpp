@@ -186,7 +186,7 @@ const char* const help =
 // Answers --help and --version, refuses anything else, before the terminal is
 // touched. Returns the exit status, or -1 when there is a game to play.
 int commandLine(int argc, char** argv) {
-    if (argc == 1) return -1;
+    if (argc <= 1) return -1;  // no arguments (or not even a name): play
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         std::fputs(usage, stdout);
         std::fputs(help, stdout);
