@@ -91,7 +91,7 @@ packed=$work/all
 for tool in dpkg-dev file; do
   echo "== packing without $tool"
   hide "$tool"
-  out=$(cpack --config "$packed/CPackConfig.cmake" -B "$work/debs" 2>&1) && status=0 || status=$?
+  out=$("$(dirname "$cmake")/cpack" --config "$packed/CPackConfig.cmake" -B "$work/debs" 2>&1) && status=0 || status=$?
   unhide
   [ "$status" -ne 0 ] || fail "cpack made a package without $tool"
   grep -qF "(Debian: $tool)" <<<"$out" || fail "cpack does not name $tool:"$'\n'"$out"
