@@ -12,9 +12,6 @@ if(NOT WIN32)
 endif()
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-  set(XO_MAINTAINER "The X & 0 project <maintainers@x-and-0.invalid>" CACHE STRING
-    "The Debian package's Maintainer: a name and an address")
-
   # The licence as a machine-readable copyright file: its paragraphs indented
   # by one space, the blank lines between them written " .".
   file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE licence_lines)
