@@ -43,7 +43,7 @@
 #include "render.h"
 #include "screen.h"
 
-int xo_game_main();
+int xo_game_main(int argc, char** argv);
 
 namespace {
 
@@ -214,7 +214,9 @@ const char* const TERMS[] = {"screen", "xterm-256color"};  // by the benchmark's
     // exit() leaves this frame in place, so `naive` outlives the streams' last flush.
     NaiveText naive(std::cout.rdbuf());
     std::cout.rdbuf(&naive);
-    std::exit(xo_game_main());
+    char name[] = "x-and-0";
+    char* argv[] = {name, nullptr};
+    std::exit(xo_game_main(1, argv));
 }
 
 // The kernel's word on the child: bytes it has read, and whether it is blocked in poll(2).

@@ -1,5 +1,7 @@
 // X & 0: noughts and crosses against the computer, in a text console.
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <iostream>
 
@@ -177,11 +179,43 @@ void gameLoop() {
     }
 }
 
+const char* const usage = "Usage: x-and-0 [--help | --version]\n";
+const char* const help =
+    "Noughts and crosses against the computer, in a text terminal.\n"
+    "\n"
+    "Keys:\n"
+    "  title screen      Space plays, Esc leaves\n"
+    "  during a round    w a s d move the highlighted cell, Enter places your mark\n"
+    "  after a round     Space plays the next round, Esc leaves\n"
+    "\n"
+    "Options:\n"
+    "  --help            show this help and exit\n"
+    "  --version         show the version and exit\n";
+
+// Answers --help and --version, refuses anything else, before the terminal is
+// touched. Returns the exit status, or -1 when there is a game to play.
+int commandLine(int argc, char** argv) {
+    if (argc <= 1) return -1;  // no arguments (or not even a name): play
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(usage, stdout);
+        std::fputs(help, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("x-and-0 %s\n", XO_VERSION);
+        return 0;
+    }
+    std::fprintf(stderr, "x-and-0: unknown argument '%s'\n", argv[1]);
+    std::fputs(usage, stderr);
+    return 2;
+}
+
 }  // namespace
 }  // namespace xo
 
-int main() {
+int main(int argc, char** argv) {
     using namespace xo;
+    if (const int status = commandLine(argc, argv); status >= 0) return status;
     hConsole = GetStdHandle(STD_OUTPUT_HANDLE);
     gotoxy(0, 0);
     setColor(fYELLOW);

@@ -10,7 +10,7 @@ scripts/install-missing clang libclang-rt-14-dev
 seconds=${XO_FUZZ_SECONDS:-45}
 build=build/fuzz
 
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXO_FUZZ=ON >/dev/null
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXO_TESTS=ON -DXO_FUZZ=ON >/dev/null
 cmake --build "$build" --target fuzz_keys fuzz_screen
 
 fuzz() {

@@ -5,10 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 # The tools that make and read the package.
-scripts/install-missing dpkg-dev groff-base perl
+scripts/install-missing dpkg-dev file groff-base perl lintian devscripts binutils
 
 # The release preset is what the README builds; the tests come on top of it
 # here only to reach the terminal driver.
 cmake --preset release -B build/package -DXO_TESTS=ON -DXO_PACKAGE_TESTS=ON >/dev/null
-cmake --build build/package --target x-and-0 xo_farewell_check
+cmake --build build/package --target x-and-0 xo_deb_files xo_farewell_check
 ctest --test-dir build/package -L package --output-on-failure

@@ -9,7 +9,7 @@ build=build/sanitize
 flags="-O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 # The runtimes linked in statically: the end-to-end tests preload libfaketime,
 # and a shared ASan runtime insists on coming first.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DXO_TESTS=ON \
     -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined -static-libasan -static-libubsan" >/dev/null
 cmake --build "$build"
@@ -20,7 +20,8 @@ export ASAN_OPTIONS="log_path=$reports/asan:detect_leaks=1"
 export UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=1"
 
 status=0
-ctest --test-dir "$build" --output-on-failure -j2 || status=$?
+# Less the configure checks (-LE config): they build the game unsanitized, as the unit step does.
+ctest --test-dir "$build" --output-on-failure -j2 -LE config || status=$?
 if compgen -G "$reports/*" >/dev/null; then
     echo "sanitizer reports:"
     cat "$reports"/*

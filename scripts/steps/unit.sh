@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-cmake -S . -B build/check -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXO_WERROR=ON >/dev/null
+cmake -S . -B build/check -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXO_TESTS=ON -DXO_WERROR=ON >/dev/null
 cmake --build build/check
 ctest --test-dir build/check --output-on-failure -j2

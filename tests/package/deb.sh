@@ -3,12 +3,13 @@
 # the binary), exactly two files with the right owners and modes, and, once
 # unpacked, a manual page with the version and a game that runs in a terminal
 # to its farewell.
-# usage: deb.sh PACKAGE_DIR VERSION FAREWELL_CHECK
+# usage: deb.sh PACKAGE_DIR VERSION MAINTAINER FAREWELL_CHECK
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/lib.sh"
 dir=$1
 version=$2
-farewell_check=$3
+maintainer=$3
+farewell_check=$4
 
 arch=$(dpkg --print-architecture)
 deb="$dir/x-and-0_${version}_${arch}.deb"
@@ -21,23 +22,32 @@ expect_eq "Package" "x-and-0" "$(field Package)"
 expect_eq "Version" "$version" "$(field Version)"
 expect_eq "Architecture" "$arch" "$(field Architecture)"
 expect_eq "Section" "games" "$(field Section)"
-# The project, not a person: no personal name or address.
-expect_eq "Maintainer" "The X & 0 project" "$(field Maintainer)"
+# The project, not a person, at an address that reaches nobody by default.
+expect_eq "Maintainer" "$maintainer" "$(field Maintainer)"
 # Computed by dpkg-shlibdeps: a C++ program needs at least these two.
 expect_match "Depends has libc6" '(^|, )libc6 \(>= [0-9.]+\)' "$(field Depends)"
 expect_match "Depends has libstdc++6" '(^|, )libstdc\+\+6 \(>= [0-9.]+\)' "$(field Depends)"
 expect_match "a description beyond its summary" '^  [^ ]' "$(grep -A1 '^ Description: ' <<<"$info" | sed 1d)"
 
 files=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { print $1, $2, $6 }')
-expect_eq "files in the package" \
-  "-rwxr-xr-x root/root ./usr/bin/x-and-0"$'\n'"-rw-r--r-- root/root ./usr/share/man/man6/x-and-0.6" \
-  "$files"
+expect_eq "files in the package" "\
+-rwxr-xr-x root/root ./usr/games/x-and-0
+-rw-r--r-- root/root ./usr/share/doc/x-and-0/changelog.gz
+-rw-r--r-- root/root ./usr/share/doc/x-and-0/copyright
+-rw-r--r-- root/root ./usr/share/man/man6/x-and-0.6.gz" "$files"
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
-expect_match "unpacked manual page's version" "^x-and-0 ${version//./\\.} " \
-  "$(render_manual "$root/usr/share/man/man6/x-and-0.6" | tail -n1)"
-if "$farewell_check" "$root/usr/bin/x-and-0"; then pass; else fail "the unpacked game in a terminal"; fi
+gunzip -c "$root/usr/share/man/man6/x-and-0.6.gz" >"$root/page.6"
+expect_match "unpacked manual page's version" "^x-and-0 ${version//./\\.} " "$(render_manual "$root/page.6" | tail -n1)"
+doc=$root/usr/share/doc/x-and-0
+expect_eq "the changelog's latest version" "$version" \
+  "$(gunzip -c "$doc/changelog.gz" | dpkg-parsechangelog -l- -SVersion)"
+expect_match "copyright is machine-readable, MIT (Expat)" \
+  '^Format: https://www\.debian\.org/doc/packaging-manuals/copyright-format/1\.0/' "$(head -n1 "$doc/copyright")"
+expect_match "copyright names the licence and its holders" \
+  $'Copyright: 2026 the X & 0 authors\nLicense: Expat' "$(cat "$doc/copyright")"
+if "$farewell_check" "$root/usr/games/x-and-0"; then pass; else fail "the unpacked game in a terminal"; fi
 
 finish

@@ -1,0 +1,19 @@
+# Run by cpack before it packs. Without dpkg-shlibdeps, or the `file` program
+# CPack uses to find the binaries, CPack would write a package with no Depends
+# and call it a success.
+if(CPACK_GENERATOR STREQUAL "DEB")
+  set(missing "")
+  foreach(tool dpkg-shlibdeps:dpkg-dev file:file)
+    string(REPLACE ":" ";" tool ${tool})
+    list(GET tool 0 program)
+    list(GET tool 1 package)
+    find_program(XO_HAVE_${program} ${program})
+    if(NOT XO_HAVE_${program})
+      list(APPEND missing "${program} (Debian: ${package})")
+    endif()
+  endforeach()
+  if(missing)
+    list(JOIN missing " and " missing)
+    message(FATAL_ERROR "The Debian package needs ${missing}")
+  endif()
+endif()

@@ -1,0 +1,126 @@
+// The command line, in a terminal: --help and --version answer on standard
+// output, anything else is refused on standard error with status 2, and none
+// of them changes the tty's modes or sends the terminal anything but text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pty_session.h"
+
+namespace {
+
+enum class Stream { Out, Err };
+
+struct Case {
+    std::vector<std::string> args;
+    Stream stream;  // where the answer goes; the other one stays empty
+    int status;
+    std::vector<std::string> firstLines;  // the answer begins with these
+};
+
+const std::string kUsage = "Usage: x-and-0 [--help | --version]";
+
+const Case kCases[] = {
+    {{"--help"}, Stream::Out, 0, {kUsage}},
+    {{"--version"}, Stream::Out, 0, {"x-and-0 " XO_VERSION}},
+    {{"--bogus"}, Stream::Err, 2, {"x-and-0: unknown argument '--bogus'", kUsage}},
+    {{"-h"}, Stream::Err, 2, {"x-and-0: unknown argument '-h'", kUsage}},
+    {{"help"}, Stream::Err, 2, {"x-and-0: unknown argument 'help'", kUsage}},
+    {{""}, Stream::Err, 2, {"x-and-0: unknown argument ''", kUsage}},
+    {{"--help", "--version"}, Stream::Err, 2, {"x-and-0: unknown argument '--help'", kUsage}},
+    {{"--version", "extra"}, Stream::Err, 2, {"x-and-0: unknown argument '--version'", kUsage}},
+};
+
+std::string describe(const Case& c) {
+    std::string s = "x-and-0";
+    for (const std::string& a : c.args) s += " '" + a + "'";
+    return s;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::string::size_type start = 0, end;
+    while ((end = text.find('\n', start)) != std::string::npos) {
+        out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    if (start < text.size()) out.push_back(text.substr(start));
+    return out;
+}
+
+// The screen's rows, trailing blanks cut, down to the last row with text.
+std::vector<std::string> screenLines(const e2e::PtySession& s) {
+    std::vector<std::string> rows;
+    for (int r = 0; r < s.rows(); r++) {
+        std::string row = s.row(r);
+        row.erase(row.find_last_not_of(' ') + 1);
+        rows.push_back(row);
+    }
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    return rows;
+}
+
+// Every cell in the terminal's own colours, plain: no colour or attribute was sent.
+bool plainScreen(const e2e::PtySession& s) {
+    for (int r = 0; r < s.rows(); r++)
+        for (int c = 0; c < s.cols(); c++) {
+            const e2e::Cell cell = s.cell(r, c);
+            if (cell.fg != e2e::kDefaultColour || cell.bg != e2e::kDefaultColour || cell.bold || cell.reverse)
+                return false;
+        }
+    return true;
+}
+
+void expectBeginsWith(const std::vector<std::string>& got, const std::vector<std::string>& expected,
+                      const std::string& what) {
+    ASSERT_GE(got.size(), expected.size()) << what;
+    for (std::size_t i = 0; i < expected.size(); i++)
+        EXPECT_EQ(got[i], expected[i]) << what << ", line " << i;
+}
+
+TEST(CommandLine, AnswersOrRefusesWithoutTouchingTheTerminal) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(describe(c));
+        e2e::Options options;
+        options.argv = {XO_GAME_PATH};
+        options.argv.insert(options.argv.end(), c.args.begin(), c.args.end());
+        e2e::PtySession s(options);
+
+        const e2e::ExitStatus status = s.waitExit();
+        EXPECT_TRUE(status.exited && status.code == c.status) << status.describe();
+        EXPECT_TRUE(e2e::sameModes(s.modes(), s.initialModes())) << e2e::describeModes(s.modes());
+        EXPECT_TRUE(plainScreen(s)) << s.dump();
+        EXPECT_TRUE(s.cursorVisible());
+        EXPECT_EQ(s.scrolledLines(), 0);
+
+        const std::vector<std::string> shown = screenLines(s);
+        const std::vector<std::string> errors = lines(s.stderrText());
+        if (c.stream == Stream::Out) {
+            expectBeginsWith(shown, c.firstLines, "standard output");
+            EXPECT_EQ(s.cursor(), (e2e::Pos{static_cast<int>(shown.size()), 0})) << "a line left unfinished";
+            EXPECT_TRUE(errors.empty()) << s.stderrText();
+        } else {
+            expectBeginsWith(errors, c.firstLines, "standard error");
+            EXPECT_TRUE(shown.empty()) << s.dump();
+            EXPECT_EQ(s.cursor(), (e2e::Pos{0, 0}));
+        }
+    }
+}
+
+// --help names every key the game acts on, on the screen where it acts.
+TEST(CommandLine, HelpNamesTheKeys) {
+    e2e::Options options;
+    options.argv = {XO_GAME_PATH, "--help"};
+    e2e::PtySession s(options);
+    ASSERT_TRUE(s.waitExit().exited);
+    std::string text;
+    for (const std::string& line : screenLines(s)) text += line + "\n";
+    for (const char* key :
+         {"title screen      Space plays, Esc leaves",
+          "during a round    w a s d move the highlighted cell, Enter places your mark",
+          "after a round     Space plays the next round, Esc leaves", "--help", "--version"})
+        EXPECT_NE(text.find(key), std::string::npos) << key << "\nin:\n" << text;
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Debian's own verdict on the package: lintian, pedantic and with its
+# informational tags, has nothing to say, and hardening-check finds every
+# protection on the game. Control-flow protection is not asked for: Debian 12
+# builds its C library's start files without it, so no program there has it.
+# usage: debian_checks.sh PACKAGE_DIR VERSION
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "$0")/lib.sh"
+dir=$1
+version=$2
+deb="$dir/x-and-0_${version}_$(dpkg --print-architecture).deb"
+
+# As root lintian adds a warning of its own about being root; it is not the package's.
+said=$(lintian --pedantic -I --tag-display-limit 0 "$deb" 2>&1 | grep -v '^running with root privileges' || true)
+expect_eq "lintian --pedantic -I says" "" "$said"
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$deb" "$root"
+if report=$(hardening-check --nocfprotection "$root/usr/games/x-and-0" 2>&1); then
+  pass
+else
+  fail "hardening-check:"$'\n'"$report"
+fi
+
+finish
