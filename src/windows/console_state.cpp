@@ -19,12 +19,14 @@ bool inIsConsole = false;           // in is a console, and its mode was noted
 WORD foundAttribute = 0;            // the colour in force at start
 DWORD foundOutMode = 0;             // the output and input modes at start
 DWORD foundInMode = 0;
+COORD foundSize{0, 0};              // the screen buffer's size at start
+std::atomic<bool> opened{false};    // open() has run: there is something to put back
 std::atomic<bool> restored{false};  // restore() has run (it may race with Ctrl+C's thread)
 
 // A smaller buffer would wrap the rules and the farewell, and scroll the result.
-void growBuffer(const CONSOLE_SCREEN_BUFFER_INFO& info) {
-    if (info.dwSize.X >= kMinColumns && info.dwSize.Y >= kMinRows) return;
-    const COORD size{std::max(info.dwSize.X, kMinColumns), std::max(info.dwSize.Y, kMinRows)};
+void growBuffer() {
+    if (foundSize.X >= kMinColumns && foundSize.Y >= kMinRows) return;
+    const COORD size{std::max(foundSize.X, kMinColumns), std::max(foundSize.Y, kMinRows)};
     SetConsoleScreenBufferSize(out, size);
 }
 
@@ -61,29 +63,35 @@ BOOL WINAPI onControl(DWORD event) {
 
 namespace console_state {
 
-void open() {
+void note() {
     out = GetStdHandle(STD_OUTPUT_HANDLE);
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (GetConsoleMode(out, &foundOutMode) && GetConsoleScreenBufferInfo(out, &info)) {
         outIsConsole = true;
         foundAttribute = info.wAttributes;
-        growBuffer(info);
+        foundSize = info.dwSize;
     }
     // The runtime's _getch reads the console even when standard input is redirected.
     in = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                      OPEN_EXISTING, 0, nullptr);
     if (in != INVALID_HANDLE_VALUE && GetConsoleMode(in, &foundInMode)) {
         inIsConsole = true;
-        SetConsoleMode(in, foundInMode | ENABLE_PROCESSED_INPUT);  // Ctrl+C is a signal, not a key
     } else {
         if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
         in = GetStdHandle(STD_INPUT_HANDLE);
     }
+}
+
+void open() {
+    if (opened.exchange(true)) return;
+    if (outIsConsole) growBuffer();
+    if (inIsConsole)
+        SetConsoleMode(in, foundInMode | ENABLE_PROCESSED_INPUT);  // Ctrl+C is a signal, not a key
     SetConsoleCtrlHandler(onControl, TRUE);
 }
 
 void restore() {
-    if (restored.exchange(true)) return;
+    if (!opened || restored.exchange(true)) return;
     if (outIsConsole) {
         SetConsoleTextAttribute(out, foundAttribute);
         SetConsoleMode(out, foundOutMode);

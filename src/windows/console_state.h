@@ -5,9 +5,13 @@
 
 namespace console_state {
 
-// Notes the text attribute and the console modes, grows the screen buffer to what
-// the game draws on, keeps Ctrl+C a signal, and sees to it that Ctrl+C, Ctrl+Break
-// and closing the window put everything back before the process ends.
+// Notes the text attribute, the console modes and the buffer's size, changing
+// nothing: a program that only answers --help leaves the console untouched.
+void note();
+
+// Grows the screen buffer to what the game draws on, keeps Ctrl+C a signal, and
+// sees to it that Ctrl+C, Ctrl+Break and closing the window put everything back
+// before the process ends. Once only; restore() does nothing before it.
 void open();
 
 // Puts back the attribute and the modes; only the first call does anything.

@@ -89,6 +89,7 @@ GameConsole::GameConsole(const ConsoleSetup& setup) {
     PROCESS_INFORMATION game{};
     std::string path = gamePath();
     std::string command = "\"" + path + "\"";
+    if (!setup.arguments.empty()) command += " " + setup.arguments;
     if (!CreateProcessA(path.c_str(), &command[0], nullptr, nullptr, TRUE,
                         setup.ownGroup ? CREATE_NEW_PROCESS_GROUP : 0, nullptr, nullptr, &start, &game))
         throw std::runtime_error(lastError("starting " + path));

@@ -288,6 +288,43 @@ INSTANTIATE_TEST_SUITE_P(
                       WayOut{"CtrlBreakInARound", true, "Ctrl+Break", DWORD(STATUS_CONTROL_C_EXIT), {9, 0}}),
     [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
 
+// The options answer and end, and leave the console exactly as it was: its colour,
+// its modes and its size (a small console is not grown for them).
+struct Option {
+    const char* arguments;
+    DWORD exitCode;
+    const char* firstLine;
+};
+
+void PrintTo(const Option& option, std::ostream* os) { *os << option.arguments; }
+
+class Options : public ::testing::TestWithParam<Option> {};
+
+TEST_P(Options, AnswerWithoutTouchingTheConsole) {
+    ConsoleSetup setup = unusualConsole();
+    setup.cols = 40;
+    setup.rows = 18;
+    setup.arguments = GetParam().arguments;
+    GameConsole game(setup);
+    EXPECT_EQ(game.waitExit(), GetParam().exitCode);
+    const Screen after = game.screen();
+    EXPECT_TRUE(leftAsFound(after, game.before()));
+    EXPECT_EQ(after.cols, game.before().cols);
+    EXPECT_EQ(after.rows, game.before().rows);
+    const std::string first(GetParam().firstLine);
+    std::string row0;
+    for (int c = 0; c < int(first.size()) && c < after.cols; ++c) row0 += after.ch(0, c);
+    EXPECT_EQ(row0, first) << after.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowsConsole, Options,
+                         ::testing::Values(Option{"--help", 0, "Usage: x-and-0"},
+                                           Option{"--version", 0, "x-and-0 " XO_VERSION},
+                                           Option{"--play", 2, "x-and-0: unknown argument"}),
+                         [](const ::testing::TestParamInfo<Option>& info) {
+                             return std::string(info.param.arguments + 2);
+                         });
+
 // A console smaller than the game grows to hold it, and is never made smaller.
 struct Size {
     SHORT cols;
