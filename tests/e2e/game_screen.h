@@ -28,8 +28,8 @@ constexpr int kBlack = 0;
 constexpr int ansiIndex(int colour) { return (colour & 0b1010) | (colour & 1) << 2 | (colour & 4) >> 2; }
 // The ANSI colours an attribute shows in on a terminal.
 constexpr Colours ansi(Attribute a) { return {ansiIndex(a & 0xF), ansiIndex(a >> 4)}; }
-static_assert(ansi(kYellow).fg == 11 && ansi(kScoreLabel).bg == 3 && ansi(kTheirsUnderCursor).fg == 12,
-              "red and blue swap places");
+static_assert(ansi(0x0E).fg == 11 && ansi(0x0E).bg == kBlack && ansi(0x6F).bg == 3 && ansi(0x79).fg == 12,
+              "red and blue swap places, in both halves");
 
 // The instant the clock stands still at in tests: 2026-01-01 00:00:00 UTC.
 constexpr long kNewYear2026 = 1767225600;
