@@ -57,21 +57,6 @@ void startPlaying(e2e::PtySession& s) {
     s.press(" ", 0, 2, " ROUND 1 ");
 }
 
-Layout titleLayout() {
-    return {
-        {0, 0, "           <<<  X & 0  >>>", kYellow},
-        {2, 0, " |PLAY - Space|       |LEAVE - Esc| ", kBrown},
-        {5, 0, " -> RULES :) ", kYellow},
-        {7, 0, " - switch your position with ", kYellow},
-        {7, 29, " W, A, S, D ", kKeyNames},
-        {8, 0, " - press ", kYellow},
-        {8, 9, "ENTER", kKeyNames},
-        {8, 14, " to place", kYellow},
-    };
-}
-
-Segment farewell(int row) { return {row, 0, std::string(31, ' ') + "Bye, bye ! <3", kBrown}; }
-
 namespace {
 
 ::testing::AssertionResult compare(const e2e::PtySession& s, const Layout& layout) {
@@ -82,14 +67,15 @@ namespace {
             int col = seg.col + int(i);
             covered[size_t(seg.row * s.cols() + col)] = true;
             e2e::Cell c = s.cell(seg.row, col);
+            const Colours want = ansi(seg.attribute);
             bool visible = seg.text[i] != ' ';
-            bool ok = c.ch == std::string(1, seg.text[i]) && c.bg == seg.colours.bg &&
-                      (!visible || c.fg == seg.colours.fg) && !c.bold && !c.reverse;
+            bool ok = c.ch == std::string(1, seg.text[i]) && c.bg == want.bg &&
+                      (!visible || c.fg == want.fg) && !c.bold && !c.reverse;
             if (!ok) {
                 std::ostringstream f;
                 f << "row " << seg.row << " column " << col << ": want '" << seg.text[i] << "' fg "
-                  << (visible ? std::to_string(seg.colours.fg) : "any") << " bg " << seg.colours.bg
-                  << ", got " << describe(c);
+                  << (visible ? std::to_string(want.fg) : "any") << " bg " << want.bg << ", got "
+                  << describe(c);
                 faults.push_back(f.str());
             }
         }
@@ -173,65 +159,8 @@ Snapshot snapshot(const e2e::PtySession& s) {
 
 // ---- the game screen ---------------------------------------------------------
 
-Layout BoardView::layout() const {
-    Layout l;
-    l.push_back({0, 2, " ROUND " + std::to_string(round) + " ", kKeyNames});
-    for (int r : {2, 4, 6, 8}) l.push_back({r, 0, "+---+---+---+", kBrightWhite});
-    for (int r : {3, 5, 7})
-        for (int c : {0, 4, 8, 12}) l.push_back({r, c, "|", kBrightWhite});
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            bool underCursor = cursor == CellRef{i, j};
-            Segment cell{3 + 2 * j, 2 + 4 * i, " ", kBrightWhite};
-            switch (cells[i][j]) {
-            case Look::Blank:
-                break;
-            case Look::Tentative:
-                cell.text = std::string(1, me), cell.colours = kCursorCell;
-                break;
-            case Look::Mine:
-                cell.text = std::string(1, me);
-                cell.colours = underCursor ? kMineUnderCursor : kMine;
-                break;
-            case Look::Theirs:
-                cell.text = std::string(1, theirs());
-                cell.colours = underCursor ? kTheirsUnderCursor : kTheirs;
-                break;
-            }
-            l.push_back(cell);
-        }
-    }
-    return l;
-}
-
-BoardView BoardView::start(int round, const CellRef* opening) {
-    BoardView v;
-    v.round = round;
-    v.me = round % 2 ? 'X' : '0';
-    if (opening) {
-        v.at(*opening) = Look::Theirs;
-        if (*opening == CellRef{0, 0}) v.cursor = {0, 1};
-    }
-    v.at(v.cursor) = Look::Tentative;
-    return v;
-}
-
 void moveTo(e2e::PtySession& s, BoardView& v, CellRef to) {
-    while (!(v.cursor == to)) {
-        CellRef next = v.cursor;
-        const char* key;
-        if (to.col != next.col) {
-            key = to.col > next.col ? "d" : "a";
-            next.col += to.col > next.col ? 1 : -1;
-        } else {
-            key = to.row > next.row ? "s" : "w";
-            next.row += to.row > next.row ? 1 : -1;
-        }
-        s.press(key);
-        if (v.at(v.cursor) == Look::Tentative) v.at(v.cursor) = Look::Blank;
-        v.cursor = next;
-        if (v.at(next) == Look::Blank) v.at(next) = Look::Tentative;
-    }
+    while (const char* key = v.stepTowards(to)) s.press(key);
 }
 
 e2e::Pos roundStartCaret(const BoardView& v) { return {1 + 2 * v.cursor.row, 2 + 4 * v.cursor.col}; }

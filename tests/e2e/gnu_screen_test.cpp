@@ -66,7 +66,7 @@ TEST_F(GnuScreen, EveryCellOfTheTitleAndOfARoundIsOnBlack) {
     // The computer answers at random: whatever it drew is on black, and only
     // the placed mark under the cursor is on grey.
     s.send("\r");
-    s.waitFor([&] { return s.text(5, 6, 1) == "X" && s.cell(5, 6).bg == kMineUnderCursor.bg; },
+    s.waitFor([&] { return s.text(5, 6, 1) == "X" && s.cell(5, 6).bg == ansi(kMineUnderCursor).bg; },
               "the placed mark");
     s.waitFor([&] { return (s.row(3) + s.row(5) + s.row(7)).find('O') != std::string::npos; },
               "the computer's answer");

@@ -303,7 +303,7 @@ TEST_P(LeftoverInputModes, EnterStillArrives) {
     EXPECT_TRUE(inFullGameModes(s));
     s.press("\r");
     EXPECT_EQ(s.text(3, 2, 1), "X") << s.dump();
-    EXPECT_EQ(s.cell(3, 2).fg, kMineUnderCursor.fg) << "placed for good";
+    EXPECT_EQ(s.cell(3, 2).fg, ansi(kMineUnderCursor).fg) << "placed for good";
     s.send("\x03");
     EXPECT_TRUE(endedBy(s.waitExit(), SIGINT));
     EXPECT_TRUE(leftAsFound(s, kBelowDrawing));

@@ -15,8 +15,6 @@ namespace {
 
 using e2e::Pos;
 
-enum class Outcome { Win, Loss, Tie };
-
 struct RoundScript {
     std::vector<CellRef> mine;    // where the person places, in order
     std::vector<CellRef> theirs;  // the computer's marks in order, its opening first in even rounds
@@ -62,27 +60,6 @@ const Scenario kScenarios[] = {
 
 void PrintTo(const Scenario& sc, std::ostream* out) { *out << sc.name; }
 
-Layout scoreLine(int you, int calculator, Colours colours) {
-    return {
-        {12, 0, " SCORE: ", kScoreLabel},
-        {12, 8, " you = " + std::to_string(you) + "  calculator = " + std::to_string(calculator), colours}};
-}
-
-Layout resultBlock(Outcome o, int you, int calculator) {
-    Segment message = o == Outcome::Win    ? Segment{10, 0, "  -> you won ! :D", kWon}
-                      : o == Outcome::Loss ? Segment{10, 0, " -> you lost ! D: ", kLost}
-                                           : Segment{10, 0, " -> it's a tie ! .v.", kTie};
-    Layout l = scoreLine(you, calculator, message.colours);
-    l.push_back(message);
-    l.push_back({14, 0, "Continue - Space     Leave - Esc", kBrown});
-    return l;
-}
-
-Layout operator+(Layout a, const Layout& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 constexpr Pos kPromptCaret{14, 32};
 
 class Outcomes : public ::testing::TestWithParam<Scenario> {};
@@ -125,7 +102,7 @@ TEST_P(Outcomes, PlayedOutAsScripted) {
         Layout result = resultBlock(round.outcome, you, calculator);
         ASSERT_TRUE(shows(s, view.layout() + result)) << "at the end of the round";
         EXPECT_EQ(s.cursor(), kPromptCaret);
-        score = Layout(result.begin(), result.begin() + 2);
+        score = scoreLine(round.outcome, you, calculator);
 
         // Keys other than Space and Esc do nothing at the prompt.
         Snapshot atPrompt = snapshot(s);
@@ -189,7 +166,8 @@ TEST(ManyRounds, ScoreCountsEveryRoundAndTheLabelGrowsPastNine) {
         std::optional<CellRef> opening;
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
-                if (s.cell(3 + 2 * j, 2 + 4 * i).ch == "X" && s.cell(3 + 2 * j, 2 + 4 * i).fg == kTheirs.fg)
+                if (s.cell(3 + 2 * j, 2 + 4 * i).ch == "X" &&
+                    s.cell(3 + 2 * j, 2 + 4 * i).fg == ansi(kTheirs).fg)
                     opening = CellRef{i, j};
         ASSERT_EQ(opening.has_value(), round % 2 == 0) << s.dump();
         BoardView view = BoardView::start(round, opening ? &*opening : nullptr);
@@ -224,7 +202,7 @@ TEST(ManyRounds, ScoreCountsEveryRoundAndTheLabelGrowsPastNine) {
         calculator += o == Outcome::Loss;
         Layout result = resultBlock(o, you, calculator);
         ASSERT_TRUE(shows(s, view.layout() + result)) << "at the end of the round";
-        score = Layout(result.begin(), result.begin() + 2);
+        score = scoreLine(o, you, calculator);
         s.press(" ");
     }
 }

@@ -88,8 +88,8 @@ TEST_F(Round, MovingOverPlacedMarksLeavesThemAndTakesTheTentativeMarkAlong) {
     s.press("\r");  // and it can be placed there
     view.at({0, 1}) = Look::Mine;
     EXPECT_EQ(s.cell(5, 2).ch, "X");
-    EXPECT_EQ(s.cell(5, 2).fg, kMineUnderCursor.fg);
-    EXPECT_EQ(s.cell(5, 2).bg, kMineUnderCursor.bg);
+    EXPECT_EQ(s.cell(5, 2).fg, ansi(kMineUnderCursor).fg);
+    EXPECT_EQ(s.cell(5, 2).bg, ansi(kMineUnderCursor).bg);
 }
 
 // During a round only w, a, s, d and Enter count. The others are dropped

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,6 @@ namespace {
 constexpr Pos kTitleCaret{8, 23};
 constexpr Pos kPromptCaret{14, 32};  // after "Continue - Space     Leave - Esc"
 
-enum class Outcome { Going, Won, Lost, Tie };
-
 struct Score {
     int you = 0;
     int calculator = 0;
@@ -27,37 +26,21 @@ struct Score {
 
 // The result block and the score under it.
 Layout resultLayout(Outcome outcome, Score score) {
-    const WORD colour = outcome == Outcome::Won ? kWon : outcome == Outcome::Lost ? kLost : kTie;
-    const char* message = outcome == Outcome::Won    ? "  -> you won ! :D"
-                          : outcome == Outcome::Lost ? " -> you lost ! D: "
-                                                     : " -> it's a tie ! .v.";
-    return {
-        {10, 0, message, colour},
-        {12, 0, " SCORE: ", kScoreLabel},
-        {12, 8, " you = " + std::to_string(score.you) + "  calculator = " + std::to_string(score.calculator),
-         colour},
-        {14, 0, "Continue - Space     Leave - Esc", kBrown},
-    };
+    return resultBlock(outcome, score.you, score.calculator);
 }
 
 // The score line a result leaves on row 12 for the rounds after it.
 Layout scoreLine(Outcome outcome, Score score) {
-    const Layout result = resultLayout(outcome, score);
-    return {result[1], result[2]};
+    return xo_screens::scoreLine(outcome, score.you, score.calculator);
 }
 
 // One screen the game may show, and what it means.
 struct Possible {
     BoardView view;
-    Outcome outcome;
+    std::optional<Outcome> outcome;  // none while the round goes on
     Layout layout;
     Pos caret;
 };
-
-Layout plus(Layout a, const Layout& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 // What may follow a placement, by the rules: the person's line wins at once,
 // before the computer's answer is shown; otherwise the computer answers on any
@@ -65,8 +48,7 @@ Layout plus(Layout a, const Layout& b) {
 std::vector<Possible> afterPlacement(const BoardView& placed, Score score, const Layout& rest) {
     if (placed.hasLine(Look::Mine)) {
         score.you++;
-        return {
-            {placed, Outcome::Won, plus(placed.layout(), resultLayout(Outcome::Won, score)), kPromptCaret}};
+        return {{placed, Outcome::Win, placed.layout() + resultLayout(Outcome::Win, score), kPromptCaret}};
     }
     std::vector<Possible> possible;
     for (int col = 0; col < 3; ++col) {
@@ -77,20 +59,19 @@ std::vector<Possible> afterPlacement(const BoardView& placed, Score score, const
             if (answered.hasLine(Look::Theirs)) {
                 Score s = score;
                 s.calculator++;
-                possible.push_back({answered, Outcome::Lost,
-                                    plus(answered.layout(), resultLayout(Outcome::Lost, s)), kPromptCaret});
+                possible.push_back({answered, Outcome::Loss,
+                                    answered.layout() + resultLayout(Outcome::Loss, s), kPromptCaret});
             } else if (answered.full()) {
                 possible.push_back({answered, Outcome::Tie,
-                                    plus(answered.layout(), resultLayout(Outcome::Tie, score)),
-                                    kPromptCaret});
+                                    answered.layout() + resultLayout(Outcome::Tie, score), kPromptCaret});
             } else {
-                possible.push_back({answered, Outcome::Going, plus(answered.layout(), rest), kAfterGrid});
+                possible.push_back({answered, std::nullopt, answered.layout() + rest, kAfterGrid});
             }
         }
     }
     if (possible.empty())  // the person's mark filled the board
         possible.push_back(
-            {placed, Outcome::Tie, plus(placed.layout(), resultLayout(Outcome::Tie, score)), kPromptCaret});
+            {placed, Outcome::Tie, placed.layout() + resultLayout(Outcome::Tie, score), kPromptCaret});
     return possible;
 }
 
@@ -139,14 +120,14 @@ Possible playRoundOut(GameConsole& game, BoardView view, Score score, const Layo
                 if (view.at({col, row}) == Look::Blank || view.at({col, row}) == Look::Tentative)
                     free = {col, row};
         Possible next = placeAt(game, view, free, score, rest);
-        if (next.outcome != Outcome::Going || ::testing::Test::HasFailure()) return next;
+        if (next.outcome || ::testing::Test::HasFailure()) return next;
         view = next.view;
     }
 }
 
 Score scoreAfter(Outcome outcome, Score score) {
-    if (outcome == Outcome::Won) score.you++;
-    if (outcome == Outcome::Lost) score.calculator++;
+    if (outcome == Outcome::Win) score.you++;
+    if (outcome == Outcome::Loss) score.calculator++;
     return score;
 }
 
@@ -185,7 +166,7 @@ TEST(WindowsConsole, MovesAndAPlacementWithTheComputersAnswer) {
     GameConsole game;
     const BoardView view = startPlaying(game);
     const Possible next = placeAt(game, view, {1, 1}, {});
-    EXPECT_EQ(int(next.outcome), int(Outcome::Going));
+    EXPECT_FALSE(next.outcome.has_value());
     EXPECT_TRUE(game.running());
 }
 
@@ -193,7 +174,7 @@ TEST(WindowsConsole, AResultThenTheNextRoundWithRows10And14Blank) {
     GameConsole game;
     const Possible result = playRoundOut(game, startPlaying(game), {});
     ASSERT_FALSE(HasFailure());
-    const Score score = scoreAfter(result.outcome, {});
+    const Score score = scoreAfter(result.outcome.value(), {});
 
     game.type(" ");
     // The computer opens round 2 on any cell; the score stays on row 12.
@@ -202,7 +183,7 @@ TEST(WindowsConsole, AResultThenTheNextRoundWithRows10And14Blank) {
         for (int row = 0; row < 3; ++row) {
             const CellRef opening{col, row};
             const BoardView view = BoardView::start(2, &opening);
-            openings.push_back({view, Outcome::Going, plus(view.layout(), scoreLine(result.outcome, score)),
+            openings.push_back({view, std::nullopt, view.layout() + scoreLine(result.outcome.value(), score),
                                 roundStartCaret(view)});
         }
     }
@@ -213,7 +194,7 @@ TEST(WindowsConsole, AResultThenTheNextRoundWithRows10And14Blank) {
     // And round 2 plays on: the person's '0' goes where the cursor takes it.
     CellRef free{2, 2};
     if (round2.view.at(free) != Look::Blank) free = {2, 1};
-    placeAt(game, round2.view, free, score, scoreLine(result.outcome, score));
+    placeAt(game, round2.view, free, score, scoreLine(result.outcome.value(), score));
 }
 
 TEST(WindowsConsole, EscOnTheTitleSaysGoodbyeOnRow11AndEndsWithZero) {
@@ -221,7 +202,7 @@ TEST(WindowsConsole, EscOnTheTitleSaysGoodbyeOnRow11AndEndsWithZero) {
     awaitTitle(game);
     game.type("\x1b");
     EXPECT_EQ(game.waitExit(), 0u);
-    EXPECT_TRUE(shows(game.screen(), plus(titleLayout(), {farewell(11)}), {12, 0}));
+    EXPECT_TRUE(shows(game.screen(), titleLayout() + Layout{farewell(11)}, {12, 0}));
 }
 
 TEST(WindowsConsole, EscAfterAResultSaysGoodbyeOnRow17AndEndsWithZero) {
@@ -230,7 +211,7 @@ TEST(WindowsConsole, EscAfterAResultSaysGoodbyeOnRow17AndEndsWithZero) {
     ASSERT_FALSE(HasFailure());
     game.type("\x1b");
     EXPECT_EQ(game.waitExit(), 0u);
-    EXPECT_TRUE(shows(game.screen(), plus(result.layout, {farewell(17)}), {18, 0}));
+    EXPECT_TRUE(shows(game.screen(), result.layout + Layout{farewell(17)}, {18, 0}));
 }
 
 // Each way out puts back the colour and the modes the console had.
@@ -355,7 +336,7 @@ TEST_P(ConsoleSize, HoldsTheWholeGame) {
     ASSERT_FALSE(HasFailure());
     game.type("\x1b");
     EXPECT_EQ(game.waitExit(), 0u);
-    EXPECT_TRUE(shows(game.screen(), plus(result.layout, {farewell(17)}), {18, 0})) << "nothing scrolled";
+    EXPECT_TRUE(shows(game.screen(), result.layout + Layout{farewell(17)}, {18, 0})) << "nothing scrolled";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowsConsole, ConsoleSize,

@@ -79,13 +79,14 @@ std::vector<std::string> differences(const e2e::PtySession& s, const Layout& lay
             const int col = seg.col + int(i);
             covered[size_t(seg.row * s.cols() + col)] = true;
             const e2e::Cell c = s.cell(seg.row, col);
+            const Colours want = ansi(seg.attribute);
             const bool visible = seg.text[i] != ' ';
-            if (c.ch != std::string(1, seg.text[i]) || !sameBackground(c.bg, seg.colours.bg) ||
-                (visible && c.fg != seg.colours.fg) || c.bold || c.reverse) {
+            if (c.ch != std::string(1, seg.text[i]) || !sameBackground(c.bg, want.bg) ||
+                (visible && c.fg != want.fg) || c.bold || c.reverse) {
                 std::ostringstream f;
                 f << "row " << seg.row << " column " << col << ": want '" << seg.text[i] << "' fg "
-                  << (visible ? std::to_string(seg.colours.fg) : "any") << " bg " << seg.colours.bg
-                  << ", got " << describe(c);
+                  << (visible ? std::to_string(want.fg) : "any") << " bg " << want.bg << ", got "
+                  << describe(c);
                 faults.push_back(f.str());
             }
         }
