@@ -13,7 +13,7 @@ expect_eq "groff -man -ww reports nothing" "" "$warnings"
 
 text=$(render_manual "$page")
 headings=$({ grep -E '^\*[A-Z ]+\*$' <<<"$text" || true; } | tr -d '*' | tr '\n' '/')
-expect_eq "section headings" "NAME/SYNOPSIS/DESCRIPTION/OPTIONS/KEYS/EXIT STATUS/NOTES/" "$headings"
+expect_eq "section headings" "NAME/SYNOPSIS/DESCRIPTION/OPTIONS/KEYS/EXIT STATUS/ENVIRONMENT/NOTES/" "$headings"
 expect_match "version in the footer" "^x-and-0 ${version//./\\.} " "$(tail -n1 <<<"$text")"
 expect_eq "placeholders left by configure_file" "" "$(grep -o '@[A-Za-z_]*@' "$page" || true)"
 
