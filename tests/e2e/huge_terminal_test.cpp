@@ -49,8 +49,11 @@ TEST(HugeTerminal, MemoryStaysSmallComesBackAndTheGamePlaysOn) {
     EXPECT_LT(peak - atStart, 8 * 1024) << "kB more at the peak than at the start";
 
     // Freed memory may stay with the allocator for reuse, a megabyte or two.
+    // (AddressSanitizer holds freed memory back on purpose, to catch its reuse.)
     claimSize(s, 80, 24);
+#ifndef XO_SANITIZED
     EXPECT_LT(statusKb(s.pid(), "VmRSS") - atStart, 4 * 1024) << "kB kept after the size came back";
+#endif
     EXPECT_TRUE(shows(s, titleLayout()));
     s.press(" ", 0, 2, " ROUND 1 ");
     EXPECT_TRUE(shows(s, BoardView::start(1, nullptr).layout()));

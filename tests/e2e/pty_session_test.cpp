@@ -64,6 +64,8 @@ TEST(PtySession, TellsAStoppedProgramAndOneWaitingOnTheClock) {
     e2e::PtySession s(probe());
     EXPECT_FALSE(s.waitUntilReadingOrStopped());
     s.signal(SIGSTOP);
+    // The stop lands when the kernel delivers it, after signal() returns.
+    ASSERT_EQ(s.waitStopped(), SIGSTOP);
     EXPECT_TRUE(s.waitUntilReadingOrStopped());
     s.signal(SIGCONT);
     // Continued without a handler of its own, the probe sleeps on in a
