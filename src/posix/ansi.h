@@ -1,6 +1,8 @@
 // Every escape sequence the console layer sends or recognises, in one place.
 #pragma once
 
+#include <string>
+
 namespace term::ansi {
 
 constexpr char ESC = '\x1b';
@@ -19,5 +21,13 @@ constexpr char CUB = 'D';  // CSI n D, left
 constexpr char CR = '\r';  // to column 0, also from just past the right edge
 constexpr char LF = '\n';  // down; the tty may add a CR, so only sent at column 0
 constexpr char BS = '\b';  // left, never past column 0
+
+// CUP to a 0-based position, in its shortest form.
+inline std::string cup(int x, int y) {
+    std::string out = CSI;
+    if (y > 0) out += std::to_string(y + 1);
+    if (x > 0) out += ';' + std::to_string(x + 1);
+    return out + CUP;
+}
 
 }  // namespace term::ansi

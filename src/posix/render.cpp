@@ -64,13 +64,6 @@ std::string sgr(std::uint8_t attr, int previous) {
     return out + 'm';
 }
 
-std::string cup(int x, int y) {
-    std::string out = ansi::CSI;
-    if (y > 0) out += std::to_string(y + 1);
-    if (x > 0) out += ';' + std::to_string(x + 1);
-    return out + ansi::CUP;
-}
-
 void Renderer::setSize(int columns, int rows) {
     if (columns == columns_ && rows == rows_) return;
     columns_ = columns;
@@ -136,7 +129,7 @@ void Renderer::draw(const Screen& screen, int x, int y, std::string& out) {
 // an absolute move, or relative moves from where it is or from column 0.
 std::string Renderer::motion(const Screen& screen, int x, int y, int pen) const {
     if (x == cursorX_ && y == cursorY_) return "";
-    std::string best = cup(x, y);
+    std::string best = ansi::cup(x, y);
     if (cursorY_ < 0) return best;
     const int dy = y - cursorY_;
     if (cursorX_ >= 0) keepShorter(best, vertical(dy) + along(screen, cursorX_, x, y, pen));

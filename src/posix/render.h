@@ -58,7 +58,5 @@ private:
 
 // The SGR sequence for a console attribute, as 16 ANSI colours.
 std::string sgr(std::uint8_t attr, int previous = -1);
-// CUP to a 0-based position, in its shortest form.
-std::string cup(int x, int y);
 
 }  // namespace term

@@ -269,9 +269,9 @@ void ttyKeepBelow(int inkBottom, int rows) {
     // Past the bottom row the terminal scrolls one line, so that nothing drawn
     // is left on the caret's row. Before anything is drawn the caret stays.
     if (inkBottom >= 0 && inkBottom < rows)
-        bytes += ansi::CSI + std::to_string(inkBottom + 1) + ";1H";
+        bytes += ansi::cup(0, inkBottom);
     else if (inkBottom >= 0)
-        bytes += ansi::CSI + std::to_string(rows) + ";1H\r\n";
+        bytes += ansi::cup(0, rows - 1) + ansi::CR + ansi::LF;
     const int slot = 1 - leaveSlot;
     if (bytes.size() > sizeof leaveBytes[slot]) return;
     bytes.copy(leaveBytes[slot], bytes.size());
