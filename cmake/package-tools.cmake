@@ -4,6 +4,8 @@
 if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
   set(ENV{SOURCE_DATE_EPOCH} ${CPACK_XO_SOURCE_DATE_EPOCH})
 endif()
+# A zip entry's time is also written as a local time: the same one wherever it is made.
+set(ENV{TZ} UTC)
 
 # Without dpkg-shlibdeps, or the `file` program
 # CPack uses to find the binaries, CPack would write a package with no Depends
