@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 # The tools that make and read the package.
-scripts/install-missing dpkg-dev file groff-base perl lintian devscripts binutils
+scripts/install-missing dpkg-dev file groff-base perl lintian devscripts binutils python3-debian git
 
 # The release preset is what the README builds; the tests come on top of it
 # here only to reach the terminal driver.
