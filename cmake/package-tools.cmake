@@ -7,9 +7,8 @@ endif()
 # A zip entry's time is also written as a local time: the same one wherever it is made.
 set(ENV{TZ} UTC)
 
-# Without dpkg-shlibdeps, or the `file` program
-# CPack uses to find the binaries, CPack would write a package with no Depends
-# and call it a success.
+# Without dpkg-shlibdeps, or the `file` program CPack uses to find the binaries,
+# CPack would write a package with no Depends and call it a success.
 if(CPACK_GENERATOR STREQUAL "DEB")
   set(missing "")
   foreach(tool dpkg-shlibdeps:dpkg-dev file:file)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Two builds of the checkout's last commit, cloned into two folders of
 # different names and built with a preset as the README says, with
-# SOURCE_DATE_EPOCH unset: the files named give the same bytes in both.
+# SOURCE_DATE_EPOCH unset and in two time zones: the files named give the same
+# bytes in both.
 # usage: reproducible.sh SOURCE_DIR PRESET FILE...  (FILE under build/PRESET, globs allowed)
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/lib.sh"
@@ -13,10 +14,12 @@ unset SOURCE_DATE_EPOCH
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 commit=$(git -C "$src" rev-parse HEAD)
-for dir in one the-second-folder; do
+for build in one:UTC0 the-second-folder:JST-9; do
+  dir=${build%%:*}
   git clone -q --shared --no-checkout "$src" "$tmp/$dir"
   git -C "$tmp/$dir" checkout -q "$commit"
-  (cd "$tmp/$dir" && cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" --target package >/dev/null) ||
+  (cd "$tmp/$dir" && export TZ=${build#*:} && cmake --preset "$preset" >/dev/null &&
+    cmake --build --preset "$preset" --target package >/dev/null) ||
     { fail "building $commit in $tmp/$dir"; finish; exit 1; }
 done
 for file in "$@"; do
