@@ -23,9 +23,9 @@ for build in one:UTC0 the-second-folder:JST-9; do
     { fail "building $commit in $tmp/$dir"; finish; exit 1; }
 done
 for file in "$@"; do
-  # shellcheck disable=SC2086 # the glob is meant
-  one=$(echo "$tmp"/one/build/"$preset"/$file) second=$(echo "$tmp"/the-second-folder/build/"$preset"/$file)
-  if diff=$(cmp "$one" "$second" 2>&1); then pass; else fail "$file differs: $diff"; fi
+  # shellcheck disable=SC2206 # the glob is meant
+  one=("$tmp"/one/build/"$preset"/$file) second=("$tmp"/the-second-folder/build/"$preset"/$file)
+  if diff=$(cmp "${one[@]}" "${second[@]}" 2>&1); then pass; else fail "$file differs: $diff"; fi
 done
 
 finish
