@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The game as it ships: a release build packed with CPack into a Debian package,
-# then the manual page, the install rules and the package itself tested.
+# then the manual page, the install rules and the package itself tested, and
+# the last commit packed twice more, in two folders, for the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
