@@ -12,14 +12,17 @@ if(NOT WIN32)
 endif()
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-  # The licence as a machine-readable copyright file: its paragraphs indented
-  # by one space, the blank lines between them written " .".
-  file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE licence_lines)
-  list(FILTER licence_lines EXCLUDE REGEX "^(MIT License|Copyright .*)$")
-  string(REGEX REPLACE "^;+" "" licence_lines "${licence_lines}")
-  string(REPLACE ";;" ";." licence_lines "${licence_lines}")
-  list(TRANSFORM licence_lines PREPEND " ")
-  string(REPLACE ";" "\n" XO_LICENSE_PARAGRAPHS "${licence_lines}")
+  # The licence as a machine-readable copyright file: its holders from the
+  # copyright line, then its text after that line, indented by one space, each
+  # blank line written " .".
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+  if(NOT licence MATCHES "Copyright \\(c\\) ([^\n]*)\n(.*)$")
+    message(FATAL_ERROR "LICENSE has no line \"Copyright (c) YEAR HOLDERS\"")
+  endif()
+  set(XO_COPYRIGHT "${CMAKE_MATCH_1}")
+  string(STRIP "${CMAKE_MATCH_2}" licence)
+  string(REGEX REPLACE "\n\n" "\n.\n" licence "${licence}")
+  string(REPLACE "\n" "\n " XO_LICENSE_PARAGRAPHS " ${licence}")
   set(doc ${PROJECT_BINARY_DIR}/deb)
   configure_file(${PROJECT_SOURCE_DIR}/pkg/copyright.in ${doc}/copyright @ONLY)
 

@@ -1,6 +1,14 @@
-# Run by cpack before it packs. Without dpkg-shlibdeps, or the `file` program
-# CPack uses to find the binaries, CPack would write a package with no Depends
-# and call it a success.
+# Run by cpack before it packs. CPack stamps the times in a package from
+# SOURCE_DATE_EPOCH when it is set: the build's own source date, unless the
+# caller of cpack gives one.
+if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
+  set(ENV{SOURCE_DATE_EPOCH} ${CPACK_XO_SOURCE_DATE_EPOCH})
+endif()
+# A zip entry's time is also written as a local time: the same one wherever it is made.
+set(ENV{TZ} UTC)
+
+# Without dpkg-shlibdeps, or the `file` program CPack uses to find the binaries,
+# CPack would write a package with no Depends and call it a success.
 if(CPACK_GENERATOR STREQUAL "DEB")
   set(missing "")
   foreach(tool dpkg-shlibdeps:dpkg-dev file:file)

@@ -11,6 +11,10 @@ with the keyboard in a text terminal. Rounds alternate who begins and which\n\
 symbol each side plays, and the score is kept until you leave.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
+# Read by cpack itself: the build's source date for the times in the package,
+# and (for the Debian package) the tools it needs.
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/package-tools.cmake)
+set(CPACK_XO_SOURCE_DATE_EPOCH ${XO_SOURCE_DATE_EPOCH})
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(CPACK_GENERATOR DEB)
@@ -22,10 +26,9 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(CPACK_DEBIAN_PACKAGE_SECTION games)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${XO_MAINTAINER}")
+  # Without dpkg-shlibdeps cpack refuses to pack (see package-tools.cmake), so
+  # that configuring the game never needs Debian's packaging tools.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  # Read by cpack itself: a package without its dependencies is refused there,
-  # so that configuring the game never needs Debian's packaging tools.
-  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/package-tools.cmake)
 elseif(WIN32)
   set(CPACK_GENERATOR ZIP)
 else()

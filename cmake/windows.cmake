@@ -17,6 +17,10 @@ target_sources(x-and-0 PRIVATE ${PROJECT_BINARY_DIR}/version.rc)
 # The static runtime brings its debug sections along: a release build leaves them out.
 if(NOT MSVC)
   target_link_options(x-and-0 PRIVATE $<$<OR:$<CONFIG:Release>,$<CONFIG:MinSizeRel>>:-s>)
+  # GNU ld stamps the .exe with SOURCE_DATE_EPOCH when set, else with the time
+  # of linking: the source date, so that the same commit links the same bytes.
+  set_target_properties(x-and-0 PROPERTIES
+    CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;SOURCE_DATE_EPOCH=${XO_SOURCE_DATE_EPOCH}")
 endif()
 
 # A portable folder: the .exe at the top, next to what tells how to play it.

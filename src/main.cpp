@@ -1,4 +1,5 @@
 // X & 0: noughts and crosses against the computer, in a text console.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -192,20 +193,34 @@ const char* const help =
     "  --help            show this help and exit\n"
     "  --version         show the version and exit\n";
 
+const char* const legal =
+    "Copyright (C) 2026 the X & 0 authors\n"
+    "License MIT: <https://opensource.org/licenses/MIT>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+// An answer nobody could read is a failure: the write is checked to the close.
+int answer(const char* head, const char* body) {
+    errno = 0;
+    if (std::fputs(head, stdout) >= 0 && std::fputs(body, stdout) >= 0 && std::fflush(stdout) == 0 &&
+        std::fclose(stdout) == 0)
+        return 0;
+    std::fprintf(stderr, "x-and-0: write error%s%s\n", errno ? ": " : "", errno ? std::strerror(errno) : "");
+    return 1;
+}
+
 // Answers --help and --version, refuses anything else, before the terminal is
 // touched. Returns the exit status, or -1 when there is a game to play.
 int commandLine(int argc, char** argv) {
     if (argc <= 1) return -1;  // no arguments (or not even a name): play
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(usage, stdout);
-        std::fputs(help, stdout);
-        return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("x-and-0 %s\n", XO_VERSION);
-        return 0;
-    }
-    std::fprintf(stderr, "x-and-0: unknown argument '%s'\n", argv[1]);
+    const bool helpAsked = std::strcmp(argv[1], "--help") == 0;
+    const bool known = helpAsked || std::strcmp(argv[1], "--version") == 0;
+    if (known && argc == 2)
+        return helpAsked ? answer(usage, help) : answer("x-and-0 " XO_VERSION "\n", legal);
+    if (known)
+        std::fprintf(stderr, "x-and-0: extra argument '%s'\n", argv[2]);
+    else
+        std::fprintf(stderr, "x-and-0: unknown argument '%s'\n", argv[1]);
     std::fputs(usage, stderr);
     return 2;
 }

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The game as it ships: a release build packed with CPack into a Debian package,
-# then the manual page, the install rules and the package itself tested.
+# then the manual page, the install rules and the package itself tested, and
+# the last commit packed twice more, in two folders, for the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 # The tools that make and read the package.
-scripts/install-missing dpkg-dev file groff-base perl lintian devscripts binutils
+scripts/install-missing dpkg-dev file groff-base perl lintian devscripts binutils python3-debian git
 
 # The release preset is what the README builds; the tests come on top of it
 # here only to reach the terminal driver.

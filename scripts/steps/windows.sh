@@ -2,13 +2,14 @@
 # The Windows build: the game and its tests cross-compiled with MinGW-w64
 # (warnings as errors); under wine, the unit tests, the game in a Windows console
 # read back through the console API, and the game in a pseudo-terminal read back
-# by the native end-to-end driver; then the zip a Windows user downloads.
+# by the native end-to-end driver; then the zip a Windows user downloads, and
+# the .exe and zip of two builds of the last commit compared.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 started=$SECONDS
 
 scripts/install-missing g++-mingw-w64-x86-64-posix wine wine64 xvfb unzip \
-  cmake ninja-build googletest
+  cmake ninja-build googletest git
 
 # A wine prefix of our own, new on every run, on a display of our own that no one
 # sees: wine's Windows console is a window. The display is there from the start,
@@ -75,4 +76,6 @@ if x86_64-w64-mingw32-objdump -h build/windows/x-and-0.exe | grep -q '\.debug'; 
   echo "windows: x-and-0.exe keeps debug sections" >&2
   exit 1
 fi
+# The last commit built twice as the README says, in two folders: the same bytes.
+bash tests/package/reproducible.sh "$PWD" windows x-and-0.exe 'x-and-0-*-win64.zip'
 echo "windows: $zip, x-and-0.exe $(stat -c %s build/windows/x-and-0.exe) bytes; $((SECONDS - started)) s"

@@ -1,6 +1,7 @@
 // The command line, in a terminal: --help and --version answer on standard
-// output, anything else is refused on standard error with status 2, and none
-// of them changes the tty's modes or sends the terminal anything but text.
+// output, or say on standard error that they could not; anything else is
+// refused on standard error with status 2, naming the argument at fault; and
+// none of them changes the tty's modes or sends the terminal anything but text.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,24 +18,34 @@ struct Case {
     Stream stream;  // where the answer goes; the other one stays empty
     int status;
     std::vector<std::string> firstLines;  // the answer begins with these
+    const char* stdoutTo = nullptr;       // standard output redirected there, not the terminal
 };
 
 const std::string kUsage = "Usage: x-and-0 [--help | --version]";
 
 const Case kCases[] = {
     {{"--help"}, Stream::Out, 0, {kUsage}},
-    {{"--version"}, Stream::Out, 0, {"x-and-0 " XO_VERSION}},
+    {{"--version"},
+     Stream::Out,
+     0,
+     {"x-and-0 " XO_VERSION, "Copyright (C) 2026 the X & 0 authors",
+      "License MIT: <https://opensource.org/licenses/MIT>."}},
+    {{"--help"}, Stream::Err, 1, {"x-and-0: write error: No space left on device"}, "/dev/full"},
+    {{"--version"}, Stream::Err, 1, {"x-and-0: write error: No space left on device"}, "/dev/full"},
     {{"--bogus"}, Stream::Err, 2, {"x-and-0: unknown argument '--bogus'", kUsage}},
     {{"-h"}, Stream::Err, 2, {"x-and-0: unknown argument '-h'", kUsage}},
     {{"help"}, Stream::Err, 2, {"x-and-0: unknown argument 'help'", kUsage}},
     {{""}, Stream::Err, 2, {"x-and-0: unknown argument ''", kUsage}},
-    {{"--help", "--version"}, Stream::Err, 2, {"x-and-0: unknown argument '--help'", kUsage}},
-    {{"--version", "extra"}, Stream::Err, 2, {"x-and-0: unknown argument '--version'", kUsage}},
+    {{"--help", "extra"}, Stream::Err, 2, {"x-and-0: extra argument 'extra'", kUsage}},
+    {{"--help", "--version"}, Stream::Err, 2, {"x-and-0: extra argument '--version'", kUsage}},
+    {{"--version", "extra"}, Stream::Err, 2, {"x-and-0: extra argument 'extra'", kUsage}},
+    {{"extra", "--help"}, Stream::Err, 2, {"x-and-0: unknown argument 'extra'", kUsage}},
 };
 
 std::string describe(const Case& c) {
     std::string s = "x-and-0";
     for (const std::string& a : c.args) s += " '" + a + "'";
+    if (c.stdoutTo) s += std::string(" >") + c.stdoutTo;
     return s;
 }
 
@@ -84,6 +95,8 @@ TEST(CommandLine, AnswersOrRefusesWithoutTouchingTheTerminal) {
         SCOPED_TRACE(describe(c));
         e2e::Options options;
         options.argv = {XO_GAME_PATH};
+        if (c.stdoutTo)
+            options.argv = {"/bin/sh", "-c", std::string("exec \"$0\" \"$@\" >") + c.stdoutTo, XO_GAME_PATH};
         options.argv.insert(options.argv.end(), c.args.begin(), c.args.end());
         e2e::PtySession s(options);
 
@@ -102,6 +115,9 @@ TEST(CommandLine, AnswersOrRefusesWithoutTouchingTheTerminal) {
             EXPECT_TRUE(errors.empty()) << s.stderrText();
         } else {
             expectBeginsWith(errors, c.firstLines, "standard error");
+            if (c.status == 1) {
+                EXPECT_EQ(errors.size(), 1u) << s.stderrText();
+            }
             EXPECT_TRUE(shown.empty()) << s.dump();
             EXPECT_EQ(s.cursor(), (e2e::Pos{0, 0}));
         }

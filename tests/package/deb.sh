@@ -2,14 +2,15 @@
 # The Debian package: its name, its control fields (with dependencies read off
 # the binary), exactly two files with the right owners and modes, and, once
 # unpacked, a manual page with the version and a game that runs in a terminal
-# to its farewell.
-# usage: deb.sh PACKAGE_DIR VERSION MAINTAINER FAREWELL_CHECK
+# to its farewell. Every file in it has the build's source date as its time.
+# usage: deb.sh PACKAGE_DIR VERSION MAINTAINER SOURCE_DATE_EPOCH FAREWELL_CHECK
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/lib.sh"
 dir=$1
 version=$2
 maintainer=$3
-farewell_check=$4
+source_date=$4
+farewell_check=$5
 
 arch=$(dpkg --print-architecture)
 deb="$dir/x-and-0_${version}_${arch}.deb"
@@ -35,6 +36,10 @@ expect_eq "files in the package" "\
 -rw-r--r-- root/root ./usr/share/doc/x-and-0/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/x-and-0/copyright
 -rw-r--r-- root/root ./usr/share/man/man6/x-and-0.6.gz" "$files"
+
+times=$(for part in --ctrl-tarfile --fsys-tarfile; do dpkg-deb "$part" "$deb" | TZ=UTC tar -tv --full-time; done |
+  awk '{ print $4, $5 }' | sort -u)
+expect_eq "the times in the package" "$(TZ=UTC date -d "@$source_date" '+%F %T')" "$times"
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
