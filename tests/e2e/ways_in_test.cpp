@@ -166,6 +166,19 @@ TEST_F(WaysIn, ClicksOnPlacedCellsMoveOnlyAndTheCellsAroundTheMarkCount) {
     EXPECT_EQ(s.cell(at({2, 2}).row, at({2, 2}).col).bg, ansi(kMineUnderCursor).bg) << "placed for good";
 }
 
+// A terminal that ignores the SGR form reports in the old one, whose raw bytes
+// here are '+' and '&', or in urxvt's: clicks all the same.
+TEST_F(WaysIn, ClicksInTheOtherReportForms) {
+    s.press("\x1b[M +&");  // column 11, row 6, 1-based: the middle row's right cell
+    while (view.stepTowards({2, 1})) {
+    }
+    expectBoard("after the click in the old form");
+    s.press("\x1b[32;3;8M");  // column 3, row 8: the bottom row's left cell
+    while (view.stepTowards({0, 2})) {
+    }
+    expectBoard("after the click in urxvt's form");
+}
+
 // Other buttons, the wheel, releases, drags, a left press with a modifier and
 // clicks on the grid's lines or beside the board: nothing, not even the caret.
 TEST_F(WaysIn, EveryOtherMouseEventDoesNothing) {
