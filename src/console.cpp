@@ -8,6 +8,13 @@ namespace xo {
 
 HANDLE hConsole = nullptr;
 
+bool cellAt(int x, int y, int& i, int& j) {
+    for (i = 0; i < 3; i++)
+        for (j = 0; j < 3; j++)
+            if (y == cellRow(j) && x >= cellColumn(i) - 1 && x <= cellColumn(i) + 1) return true;
+    return false;
+}
+
 void setColor(int attribute) { SetConsoleTextAttribute(hConsole, static_cast<WORD>(attribute)); }
 
 void gotoxy(int x, int y) {
@@ -55,7 +62,7 @@ void update() {
         for (int j = 0; j < 3; j++) {
             const Cell& cell = joc[i][j];
             const bool underCursor = i == tabelX && j == tabelY;
-            gotoxy(2 + 4 * i, 3 + 2 * j);
+            gotoxy(cellColumn(i), cellRow(j));
             if (underCursor) setColor(fBRIGHT_TEAL);
             if (cell.definitiv && cell.symbol == myPlayer)
                 setColor(underCursor ? xDefinitiv : fBRIGHT_BLUE);

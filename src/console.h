@@ -22,6 +22,13 @@ constexpr int oDefinitiv = 121;  // the computer's placed mark under the cursor
 constexpr int roundColor = 246;
 constexpr int scoreColor = 111;
 
+// Where the board's cell (i, j) shows its mark: column 2 + 4i, row 3 + 2j.
+constexpr int cellColumn(int i) { return 2 + 4 * i; }
+constexpr int cellRow(int j) { return 3 + 2 * j; }
+// The cell a screen position (a click) falls on: the three columns between the
+// bars on the cell's row. False on the grid's lines and off the board.
+bool cellAt(int x, int y, int& i, int& j);
+
 void setColor(int attribute);
 void gotoxy(int x, int y);
 void eraseLine(int row);

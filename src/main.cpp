@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <string>
 
 #include "board.h"
 #include "console.h"
@@ -24,28 +25,83 @@ int moveLimit = 8;        // the computer answers while moves is below this
 int scoreYou = 0;         // rounds won by the person
 int scoreCalculator = 0;  // rounds won by the computer
 
+// A line with two buttons on it, written from column 0: a click on one acts
+// as its key.
+struct Buttons {
+    int row;
+    const char* line;
+    const char* space;  // the part of the line that stands for Space
+    const char* esc;    // and for Esc
+};
+const Buttons titleButtons{2, " |PLAY - Space|       |LEAVE - Esc| ", "|PLAY - Space|", "|LEAVE - Esc|"};
+const Buttons promptButtons{14, "Continue - Space     Leave - Esc", "Continue - Space", "Leave - Esc"};
+
+const Buttons* buttonsShown = nullptr;  // while Space or Esc is awaited; none during a round
+std::string clickKeys;                  // the keys a click stands for, still to hand out
+
+bool onLabel(const Buttons& buttons, const char* label, COORD at) {
+    const int from = static_cast<int>(std::strstr(buttons.line, label) - buttons.line);
+    return at.Y == buttons.row && at.X >= from && at.X < from + static_cast<int>(std::strlen(label));
+}
+
+// The keys a click stands for: a button's key; on a cell, the moves that walk the
+// cursor there, columns first, or Enter on the cursor's own cell; else none.
+std::string keysOfClick(COORD at) {
+    if (buttonsShown) {
+        if (onLabel(*buttonsShown, buttonsShown->space, at)) return std::string(1, KEY_SPACE);
+        if (onLabel(*buttonsShown, buttonsShown->esc, at)) return std::string(1, KEY_ESC);
+        return "";
+    }
+    int i, j;
+    if (!cellAt(at.X, at.Y, i, j)) return "";
+    if (i == tabelX && j == tabelY) return std::string(1, KEY_ENTER);
+    std::string walk;
+    walk.append(i > tabelX ? i - tabelX : 0, 'd').append(i < tabelX ? tabelX - i : 0, 'a');
+    walk.append(j > tabelY ? j - tabelY : 0, 's').append(j < tabelY ? tabelY - j : 0, 'w');
+    return walk;
+}
+
 // The next key. An extended key (arrows, Home, function keys...) comes from _getch
 // as 0 or 0xE0 and then its code: one key, and never a game key, even where its code
-// is a letter (Ctrl+Left is 0xE0 's').
+// is a letter (Ctrl+Left is 0xE0 's'), but for the arrows, which are w a s d. So are
+// W A S D, for Caps Lock. A click is the keys it stands for, one at a time.
 char readKey() {
     for (;;) {
+        if (!clickKeys.empty()) {
+            const char next = clickKeys[0];
+            clickKeys.erase(0, 1);
+            return next;
+        }
         const int c = _getch();
-        if (c != 0 && c != 0xE0) return static_cast<char>(c);
-        _getch();
+        if (c == KEY_CLICK) {
+            clickKeys = keysOfClick(clickPosition());
+            continue;
+        }
+        if (c == 0 || c == 0xE0) {
+            const int code = _getch();
+            const char arrows[] = "HPKM", moves[] = "wsad";  // up, down, left, right
+            for (int i = 0; i < 4; i++)
+                if (code == arrows[i]) return moves[i];
+            continue;
+        }
+        if (c == 'W' || c == 'A' || c == 'S' || c == 'D') return static_cast<char>(c - 'A' + 'a');
+        return static_cast<char>(c);
     }
 }
 
-// Blocks until Space or Esc; every other key is ignored.
-char waitSpaceOrEsc() {
+// Blocks until Space or Esc, or a click on the button of either; every other key is ignored.
+char waitSpaceOrEsc(const Buttons& buttons) {
+    buttonsShown = &buttons;
     do key = readKey();
     while (key != KEY_SPACE && key != KEY_ESC);
+    buttonsShown = nullptr;
     return key;
 }
 
 void showTitle() {
     std::cout << "           <<<  X & 0  >>>\n\n";
     setColor(fBROWN);
-    std::cout << " |PLAY - Space|       |LEAVE - Esc| \n";
+    std::cout << titleButtons.line << "\n";
     setColor(fYELLOW);
     std::cout << "\n\n -> RULES :) ";
     setColor(fYELLOW);
@@ -98,7 +154,7 @@ void showResult(int color, const char* message) {
     setColor(color);
     std::cout << " you = " << scoreYou << "  calculator = " << scoreCalculator << "\n";
     setColor(fBROWN);
-    std::cout << "\nContinue - Space     Leave - Esc";
+    std::cout << "\n" << promptButtons.line;
 }
 
 void nextRound() {
@@ -138,7 +194,7 @@ bool roundOutcome() {
     } else {
         return true;
     }
-    if (waitSpaceOrEsc() == KEY_ESC) {
+    if (waitSpaceOrEsc(promptButtons) == KEY_ESC) {
         farewell();
         return false;
     }
@@ -180,7 +236,7 @@ void gameLoop() {
     }
 }
 
-const char* const usage = "Usage: x-and-0 [--help | --version]\n";
+const char* const usage = "Usage: x-and-0 [--no-mouse | --help | --version]\n";
 const char* const help =
     "Noughts and crosses against the computer, in a text terminal.\n"
     "\n"
@@ -188,8 +244,13 @@ const char* const help =
     "  title screen      Space plays, Esc leaves\n"
     "  during a round    w a s d move the highlighted cell, Enter places your mark\n"
     "  after a round     Space plays the next round, Esc leaves\n"
+    "  also              the arrow keys and the keypad's as w a s d, its Enter as Enter;\n"
+    "                    W A S D (Caps Lock) as w a s d\n"
+    "  the mouse         a click on a cell moves there, one on the highlighted cell\n"
+    "                    places your mark; PLAY, LEAVE, Continue and Leave are buttons\n"
     "\n"
     "Options:\n"
+    "  --no-mouse        leave the terminal's mouse alone, for selecting text\n"
     "  --help            show this help and exit\n"
     "  --version         show the version and exit\n";
 
@@ -209,15 +270,20 @@ int answer(const char* head, const char* body) {
     return 1;
 }
 
-// Answers --help and --version, refuses anything else, before the terminal is
-// touched. Returns the exit status, or -1 when there is a game to play.
+// Answers --help and --version, takes --no-mouse, refuses anything else, before
+// the terminal is touched. Returns the exit status, or -1 when there is a game to play.
 int commandLine(int argc, char** argv) {
     if (argc <= 1) return -1;  // no arguments (or not even a name): play
     const bool helpAsked = std::strcmp(argv[1], "--help") == 0;
-    const bool known = helpAsked || std::strcmp(argv[1], "--version") == 0;
-    if (known && argc == 2)
+    const bool versionAsked = std::strcmp(argv[1], "--version") == 0;
+    const bool noMouse = std::strcmp(argv[1], "--no-mouse") == 0;
+    if (argc == 2 && noMouse) {
+        leaveMouseAlone();
+        return -1;
+    }
+    if (argc == 2 && (helpAsked || versionAsked))
         return helpAsked ? answer(usage, help) : answer("x-and-0 " XO_VERSION "\n", legal);
-    if (known)
+    if (helpAsked || versionAsked || noMouse)
         std::fprintf(stderr, "x-and-0: extra argument '%s'\n", argv[2]);
     else
         std::fprintf(stderr, "x-and-0: unknown argument '%s'\n", argv[1]);
@@ -237,7 +303,7 @@ int main(int argc, char** argv) {
     clearScreen();
 
     showTitle();
-    if (waitSpaceOrEsc() == KEY_ESC) {
+    if (waitSpaceOrEsc(titleButtons) == KEY_ESC) {
         farewell();
         return 0;
     }

@@ -115,6 +115,29 @@ TEST_F(DrawingTest, AllNineCellsInBoardOrderLeaveTheCaretAfterTheLast) {
     EXPECT_EQ(screen().caretY(), 7);
 }
 
+// A click counts for a cell on the three columns between the bars of the row
+// its mark is drawn on, the mark in the middle: never on the grid, nowhere else.
+TEST_F(DrawingTest, ClickAreasAreTheCellsAsDrawn) {
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++) joc[i][j] = Cell{static_cast<char>('a' + 3 * i + j), true};
+    deseneaza_tabel();
+    update();
+    int hits = 0;
+    for (int y = 0; y < 19; y++)
+        for (int x = 0; x < 44; x++) {
+            int i, j;
+            if (!cellAt(x, y, i, j)) continue;
+            hits++;
+            const char mark = static_cast<char>('a' + 3 * i + j);
+            const std::string area = row(y, x - 1, x + 1);
+            EXPECT_TRUE(area == std::string("| ") + mark || area == std::string(" ") + mark + " " ||
+                        area == mark + std::string(" |"))
+                << "a click at column " << x << ", row " << y << " counts for the cell of '" << mark
+                << "' with around it \"" << area << "\"";
+        }
+    EXPECT_EQ(hits, 27);
+}
+
 TEST_F(DrawingTest, DecidedRoundLeavesComputerMarksAsOnScreen) {
     joc[0][0] = Cell{'X', true};
     joc[1][0] = Cell{'O', true};

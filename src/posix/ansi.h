@@ -10,6 +10,12 @@ constexpr const char* CSI = "\x1b[";
 constexpr const char* ERASE_LINE = "\x1b[2K";    // EL 2, as the game writes it
 constexpr const char* ERASE_SCREEN = "\x1b[2J";  // ED 2, in the colours in force where the terminal has BCE
 constexpr const char* RESET_COLORS = "\x1b[0m";  // SGR 0, for the shell after us
+// Mouse: the terminal reports button presses and releases (1000) as SGR
+// sequences, CSI < button ; column ; row M or m (1006); off in reverse order.
+// A terminal without 1006 reports CSI M and three raw bytes; urxvt's own form
+// is CSI button ; column ; row M. keys.cpp reads all three.
+constexpr const char* MOUSE_ON = "\x1b[?1000h\x1b[?1006h";
+constexpr const char* MOUSE_OFF = "\x1b[?1006l\x1b[?1000l";
 // SGR colours are CSI fg ; bg m: 30-37 / 40-47 normal, 90-97 / 100-107 bright, never bold.
 
 // Cursor motion. A left-out parameter counts as 1.

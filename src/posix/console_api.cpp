@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "ansi.h"
 #include "bce.h"
 #include "console_session.h"
 #include "keys.h"
@@ -23,7 +24,11 @@ term::KeyReader keys(STDIN_FILENO);
 bool opened = false;             // the first GetStdHandle has run
 bool offscreen = false;          // no terminal: tests look at the buffer alone
 int terminalRows = 24;           // the terminal's height as last measured
+bool mouseAllowed = true;        // no --no-mouse: clicks count
+bool mouseWanted = false;        // reporting is to be on: clicks allowed and keys from the terminal
+bool mouseOn = false;            // switched on, as far as the terminal knows
 HANDLE const CONSOLE = &screen;  // the one handle there is
+static_assert(KEY_CLICK == term::KEY_CLICK, "a click is the same key to the game and to the decoder");
 
 // The game's text stream, written straight into the buffer, unbuffered, so each
 // character lands at the caret and in the colours in force when it was written.
@@ -50,7 +55,13 @@ void fitTerminal() {
 
 void present() {
     if (offscreen) return;
-    const std::string frame = renderer.frame(screen);
+    std::string frame = renderer.frame(screen);
+    // On with the first frame, and again with the repaint after a stop.
+    if (mouseWanted && !mouseOn) {
+        term::ttyKeepModesOff(term::ansi::MOUSE_OFF);
+        frame += term::ansi::MOUSE_ON;
+        mouseOn = true;
+    }
     // Set before the frame goes out: a signal during the write still finds
     // the caret's way out below everything this frame draws.
     term::ttyKeepBelow(screen.inkBottom(), terminalRows);
@@ -67,6 +78,7 @@ void onSignal() {
     const bool resumed = term::ttyTakeResumed();
     if (resized) fitTerminal();
     if (resized || resumed) renderer.invalidate();
+    if (resumed) mouseOn = false;  // the stop switched it off
 }
 
 void closeConsole() {
@@ -82,6 +94,7 @@ void openConsole() {
     term::ttyOpen(closeConsole);
     renderer.setBce(term::terminalHasBce(std::getenv("TERM")));
     fitTerminal();
+    mouseWanted = mouseAllowed && isatty(STDIN_FILENO);
     keys.wakeFd = term::ttyWakeFd();
     keys.beforeWait = present;
     keys.onWake = onSignal;
@@ -105,10 +118,20 @@ BOOL SetConsoleTextAttribute(HANDLE console, WORD attribute) {
 }
 
 int _getch() {
-    const int key = keys.next();
-    if (key < 0) term::ttyFail("input");
-    return key;
+    for (;;) {
+        const int key = keys.next();
+        if (key < 0) term::ttyFail("input");
+        if (key != term::KEY_CLICK || mouseAllowed) return key;
+    }
 }
+
+COORD clickPosition() {
+    const term::Click click = keys.click();
+    const auto cell = [](int n) { return static_cast<SHORT>(n < INT16_MAX ? n : INT16_MAX); };
+    return {cell(click.x), cell(click.y)};
+}
+
+void leaveMouseAlone() { mouseAllowed = false; }
 
 void clearScreen() { screen.clear(); }
 

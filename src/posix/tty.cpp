@@ -28,10 +28,13 @@ volatile sig_atomic_t resized = 0;              // SIGWINCH since the last repai
 volatile sig_atomic_t resumed = 0;              // SIGCONT since the last repaint
 int wakePipe[2] = {-1, -1};                     // signal handlers poke the key reader here
 void (*exitHook)() = nullptr;                   // the console's last frame, at the normal end
-char leaveBytes[2][48];                         // colours reset and caret below the drawing
+char leaveBytes[2][64];                         // modes off, colours reset and caret below the drawing
 volatile sig_atomic_t leaveLength[2] = {0, 0};  // the length of each of the two
 volatile sig_atomic_t leaveSlot = 0;            // the one of the two that handlers read
 alignas(16) char altStack[64 * 1024];           // where a crash on a full stack is handled
+const char* modesOff = "";                      // switches off what the game switched on
+int keptInk = -1;                               // ttyKeepBelow's last word, for a change of modesOff
+int keptRows = 0;
 
 constexpr int HANDLER_WAIT_MS = 1000;  // how long a way out waits on a terminal that holds output
 
@@ -247,7 +250,7 @@ void ttyOpen(void (*onExit)()) {
 void ttyClose(const std::string& lastFrame) {
     if (state != Running) return;
     state = Leaving;
-    const bool written = writeAll(STDOUT_FILENO, lastFrame + ansi::RESET_COLORS);
+    const bool written = writeAll(STDOUT_FILENO, lastFrame + modesOff + ansi::RESET_COLORS);
     restoreModes();
     state = Closed;
     if (!written) ttyFail("output");
@@ -264,8 +267,15 @@ void ttyDie(const std::string& message) {
 
 void ttyFail(const char* what) { ttyDie(std::string(what) + " closed"); }
 
+void ttyKeepModesOff(const char* bytes) {
+    modesOff = bytes;
+    ttyKeepBelow(keptInk, keptRows);
+}
+
 void ttyKeepBelow(int inkBottom, int rows) {
-    std::string bytes = ansi::RESET_COLORS;
+    keptInk = inkBottom;
+    keptRows = rows;
+    std::string bytes = std::string(modesOff) + ansi::RESET_COLORS;
     // Past the bottom row the terminal scrolls one line, so that nothing drawn
     // is left on the caret's row. Before anything is drawn the caret stays.
     if (inkBottom >= 0 && inkBottom < rows)

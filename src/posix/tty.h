@@ -21,6 +21,10 @@ void ttyClose(const std::string& lastFrame);
 // -1 while nothing is shown, and the caret stays.
 void ttyKeepBelow(int inkBottom, int rows);
 
+// What switches off the modes the game has switched on in the terminal (the
+// mouse): sent on every way out, before a stop too. Main line only.
+void ttyKeepModesOff(const char* bytes);
+
 // The whole of `bytes` out, waiting while the terminal is not ready.
 bool writeAll(int fd, const std::string& bytes);
 bool ttySize(int& columns, int& rows);

@@ -8,6 +8,14 @@
 // system("cls"): a blank screen in the colour in force, caret at (0, 0).
 void clearScreen();
 
+// Beyond the console API, the same as on POSIX terminals: _getch gives KEY_CLICK
+// for a press of the mouse's left button, on the cell clickPosition() then gives.
+constexpr int KEY_CLICK = 0x100;
+COORD clickPosition();
+// Before the first console call: the console's mouse is left as it is, for
+// selecting text, and no click is ever reported.
+void leaveMouseAlone();
+
 namespace xo {
 
 // One key press, no echo, no Enter needed, as the runtime's _getch gives it: an

@@ -89,3 +89,7 @@ int _getch() {
 }
 
 }  // namespace xo
+
+// No click is read from the console yet: _getch never gives KEY_CLICK.
+COORD clickPosition() { return {0, 0}; }
+void leaveMouseAlone() {}

@@ -73,5 +73,20 @@ TEST_F(GnuScreen, EveryCellOfTheTitleAndOfARoundIsOnBlack) {
     EXPECT_TRUE(onBlackBelowTheLabel(s, {5, 6}));
 }
 
+// Screen passes the game's mouse mode on to the terminal, and its reports back.
+TEST_F(GnuScreen, AClickOnACellMovesTheCursorThere) {
+    s.waitForText(5, 0, " -> RULES :) ");
+    s.send(" ");
+    s.waitForText(0, 2, " ROUND 1 ");
+    s.waitFor([&] { return s.mouseReporting(); }, "mouse reporting");
+    s.click(5, 10);
+    s.waitFor([&] { return s.text(5, 10, 1) == "X" && s.text(3, 2, 1) == " "; },
+              "the cursor on the right of the middle row");
+    BoardView view = BoardView::start(1, nullptr);
+    while (view.stepTowards({2, 1})) {
+    }
+    EXPECT_TRUE(shows(s, view.layout()));
+}
+
 }  // namespace
 }  // namespace xo_e2e

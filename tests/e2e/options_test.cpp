@@ -21,7 +21,7 @@ struct Case {
     const char* stdoutTo = nullptr;       // standard output redirected there, not the terminal
 };
 
-const std::string kUsage = "Usage: x-and-0 [--help | --version]";
+const std::string kUsage = "Usage: x-and-0 [--no-mouse | --help | --version]";
 
 const Case kCases[] = {
     {{"--help"}, Stream::Out, 0, {kUsage}},
@@ -132,10 +132,10 @@ TEST(CommandLine, HelpNamesTheKeys) {
     ASSERT_TRUE(s.waitExit().exited);
     std::string text;
     for (const std::string& line : screenLines(s)) text += line + "\n";
-    for (const char* key :
-         {"title screen      Space plays, Esc leaves",
-          "during a round    w a s d move the highlighted cell, Enter places your mark",
-          "after a round     Space plays the next round, Esc leaves", "--help", "--version"})
+    for (const char* key : {"title screen      Space plays, Esc leaves",
+                            "during a round    w a s d move the highlighted cell, Enter places your mark",
+                            "after a round     Space plays the next round, Esc leaves", "the arrow keys",
+                            "Caps Lock", "a click on a cell", "--no-mouse", "--help", "--version"})
         EXPECT_NE(text.find(key), std::string::npos) << key << "\nin:\n" << text;
 }
 

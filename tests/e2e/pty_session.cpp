@@ -177,6 +177,7 @@ struct SessionCallbacks {
     static int settermprop(VTermProp prop, VTermValue* val, void* user) {
         auto* s = static_cast<PtySession*>(user);
         if (prop == VTERM_PROP_CURSORVISIBLE) s->cursorVisible_ = val->boolean != 0;
+        if (prop == VTERM_PROP_MOUSE) s->mouseMode_ = val->number;
         return 1;
     }
     static int pushline(int, const VTermScreenCell*, void* user) {
@@ -353,6 +354,32 @@ void PtySession::press(std::string_view bytes) {
 void PtySession::press(std::string_view bytes, int row, int col, std::string_view expectedText) {
     press(bytes);
     waitForText(row, col, expectedText);
+}
+
+void PtySession::click(int row, int col, int button) {
+    if (opt_.sync == Sync::Process) waitUntilReading();
+    if (!mouseReporting()) fail("a click where the program has not asked for the mouse");
+    // The terminal's reports go out through the output callback.
+    markSent();
+    vterm_mouse_move(vt_, row, col, VTERM_MOD_NONE);
+    vterm_mouse_button(vt_, button, true, VTERM_MOD_NONE);
+    if (opt_.sync == Sync::Process) {
+        // The button comes up later, as a person's does: by then the program
+        // may have ended, or switched reporting off, and the release is not sent.
+        try {
+            waitUntilReading();
+        } catch (const std::runtime_error&) {
+            if (!finished_) throw;
+            return;
+        }
+        if (!mouseReporting()) return;
+        markSent();
+    }
+    vterm_mouse_button(vt_, button, false, VTERM_MOD_NONE);
+    if (opt_.sync == Sync::Process)
+        waitUntilReading();
+    else
+        pump(0);
 }
 
 void PtySession::closeInputPipe() {
@@ -606,7 +633,10 @@ void PtySession::pump(int waitMs) {
     char buf[8192];
     if (master_ >= 0 && (p[0].revents & POLLIN)) {
         ssize_t n;
-        while ((n = read(master_, buf, sizeof buf)) > 0) vterm_input_write(vt_, buf, size_t(n));
+        while ((n = read(master_, buf, sizeof buf)) > 0) {
+            output_.append(buf, size_t(n));
+            vterm_input_write(vt_, buf, size_t(n));
+        }
     }
     if (stderrPipe_ >= 0 && (p[1].revents & POLLIN)) {
         ssize_t n;
@@ -731,6 +761,12 @@ termios PtySession::modes() const {
     termios t{};
     if (tcgetattr(slave_, &t) != 0) fail(std::string("tcgetattr: ") + strerror(errno));
     return t;
+}
+
+void PtySession::changeModes(const std::function<void(termios&)>& change) {
+    termios t = modes();
+    change(t);
+    if (tcsetattr(slave_, TCSANOW, &t) != 0) fail(std::string("tcsetattr: ") + strerror(errno));
 }
 
 std::string PtySession::stderrText() {

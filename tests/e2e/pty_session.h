@@ -129,6 +129,14 @@ public:
     void resize(int rows, int cols);
     bool running() const { return !finished_; }
 
+    // ---- the mouse, as the terminal reports it --------------------------
+    // Whether the program has switched the terminal's mouse reporting on.
+    bool mouseReporting() const { return mouseMode_ != 0; }
+    // Presses and releases a mouse button (1 left, 2 middle, 3 right, 4 and 5
+    // the wheel) at a cell, and waits as press() does. The terminal reports
+    // it as the program asked; fails when the program has not asked.
+    void click(int row, int col, int button = 1);
+
     // ---- the screen --------------------------------------------------
     int rows() const { return rows_; }
     int cols() const { return cols_; }
@@ -151,6 +159,10 @@ public:
     const termios& initialModes() const { return initialModes_; }
     termios modes() const;
     std::string stderrText();  // all read so far; everything once ended
+    // Changes the tty's modes under the running program, as `stty` from elsewhere.
+    void changeModes(const std::function<void(termios&)>& change);
+    // Every byte the program has written to the terminal so far.
+    const std::string& output() const { return output_; }
 
 private:
     void shutDown();
@@ -178,6 +190,8 @@ private:
     VTermScreen* screen_ = nullptr;
     termios initialModes_{};
     bool cursorVisible_ = true;
+    int mouseMode_ = 0;  // VTERM_PROP_MOUSE_*
+    std::string output_;
     int scrolled_ = 0;
     bool finished_ = false;
     bool stopped_ = false;

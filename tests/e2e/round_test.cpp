@@ -92,12 +92,13 @@ TEST_F(Round, MovingOverPlacedMarksLeavesThemAndTakesTheTentativeMarkAlong) {
     EXPECT_EQ(s.cell(5, 2).bg, ansi(kMineUnderCursor).bg);
 }
 
-// During a round only w, a, s, d and Enter count. The others are dropped
-// without drawing anything, so even the caret stays where the round's first
-// drawing parked it.
+// During a round only w, a, s, d and Enter count (and what stands for them:
+// the arrows, W A S D). The others are dropped without drawing anything, so
+// even the caret stays where the round's first drawing parked it.
 TEST_F(Round, OtherKeysDoNothing) {
     Snapshot before = snapshot(s);
-    for (const char* key : {"W", "A", "S", "D", " ", "\x1b", "\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D", "x"}) {
+    for (const char* key : {" ", "\x1b", "\x1b[1;5A", "\x1b[1;2B", "\x1b[1;3C", "\x1bO5D", "\x1b[H", "\x1bOP",
+                            "\x1b[6~", "\x1bOE", "x", "X", "Q"}) {
         s.press(key);
         ASSERT_TRUE(same(before, snapshot(s))) << "after key " << ::testing::PrintToString(std::string(key));
     }

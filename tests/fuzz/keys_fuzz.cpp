@@ -36,6 +36,32 @@ int utf8Tail(unsigned char lead) {
     return 0;
 }
 
+// Three numbers "b;x;y", each of one to six digits; false for anything else.
+bool reportNumbers(const std::string& text, long (&n)[3]) {
+    std::vector<std::string> fields(1);
+    for (char c : text) {
+        if (c == ';')
+            fields.emplace_back();
+        else
+            fields.back() += c;
+    }
+    if (fields.size() != 3) return false;
+    for (size_t f = 0; f < 3; f++) {
+        const std::string& field = fields[f];
+        if (field.empty() || field.size() > 6 || field.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        n[f] = std::strtol(field.c_str(), nullptr, 10);
+    }
+    return true;
+}
+
+// A mouse report: only the left button's plain press, at a 1-based cell, is a
+// click, which the reading shows as KEY_CLICK and its 0-based column and row.
+void mouse(long button, long x, long y, bool press, std::vector<int>& keys) {
+    if (!press || button != 0 || x < 1 || y < 1) return;
+    keys.insert(keys.end(), {term::KEY_CLICK, int(x - 1), int(y - 1)});
+}
+
 // The keys a careful terminal program reads from these bytes. A byte belongs
 // to the sequence before it only if it follows within the Esc wait.
 std::vector<int> expectedKeys(const std::vector<Arrival>& in) {
@@ -46,6 +72,10 @@ std::vector<int> expectedKeys(const std::vector<Arrival>& in) {
         for (int tail = utf8Tail(in[lead].byte); tail > 0 && j < n && (in[j].byte & 0xc0) == 0x80; tail--)
             j++;
         return j;
+    };
+    auto arrow = [](unsigned char final, std::vector<int>& keys) {
+        const char* codes = "HPMK";  // up, down, right, left, as a Windows console gives them
+        keys.insert(keys.end(), {term::KEY_EXTENDED, codes[final - 'A']});
     };
 
     std::vector<int> keys;
@@ -63,11 +93,38 @@ std::vector<int> expectedKeys(const std::vector<Arrival>& in) {
             if (next == '[') {
                 // CSI: parameters and intermediates, then a final byte. A byte of
                 // any other kind breaks it off and is read afresh.
-                while (follows(j) && in[j].byte >= 0x20 && in[j].byte <= 0x3f) j++;
-                if (follows(j) && in[j].byte >= 0x40 && in[j].byte <= 0x7e) j++;
+                std::string params;
+                while (follows(j) && in[j].byte >= 0x20 && in[j].byte <= 0x3f) params += char(in[j++].byte);
+                if (follows(j) && in[j].byte >= 0x40 && in[j].byte <= 0x7e) {
+                    const unsigned char final = in[j++].byte;
+                    long nums[3];
+                    if (params.empty() && final >= 'A' && final <= 'D') {
+                        arrow(final, keys);
+                    } else if (params.empty() && final == 'M') {
+                        // The old mouse report: three raw bytes of any value, in time.
+                        size_t k = j;
+                        while (k < j + 3 && follows(k)) k++;
+                        if (k == j + 3)
+                            mouse(in[j].byte - 32, in[j + 1].byte - 32, in[j + 2].byte - 32, true, keys);
+                        j = k;
+                    } else if (!params.empty() && params[0] == '<' && (final == 'M' || final == 'm')) {
+                        if (reportNumbers(params.substr(1), nums))
+                            mouse(nums[0], nums[1], nums[2], final == 'M', keys);
+                    } else if (final == 'M' && reportNumbers(params, nums)) {
+                        mouse(nums[0] - 32, nums[1], nums[2], true, keys);  // urxvt's
+                    }
+                }
             } else if (next == 'O') {
-                // SS3: one character; a control byte or Esc is not one.
-                if (follows(j) && in[j].byte >= 0x20 && in[j].byte <= 0x7e) j++;
+                // SS3: one character, perhaps after a modifier's digits; a control
+                // byte or Esc is not one.
+                const size_t first = j;
+                while (follows(j) && ((in[j].byte >= '0' && in[j].byte <= '9') || in[j].byte == ';')) j++;
+                if (follows(j) && in[j].byte >= 0x20 && in[j].byte <= 0x7e) {
+                    const unsigned char final = in[j++].byte;
+                    if (j - 1 == first && final >= 'A' && final <= 'D') arrow(final, keys);
+                    if (j - 1 == first && final == 'M')
+                        keys.push_back(term::KEY_ENTER);  // the keypad's Enter
+                }
             } else if (utf8Tail(next) > 0) {
                 j = skipUtf8(i + 1);  // Alt with a multi-byte character
             }
@@ -113,7 +170,10 @@ std::string show(const std::vector<int>& keys) {
 }
 
 void drain(term::KeyDecoder& decoder, std::vector<int>& keys) {
-    for (int key; decoder.pop(key);) keys.push_back(key);
+    for (int key; decoder.pop(key);) {
+        keys.push_back(key);
+        if (key == term::KEY_CLICK) keys.insert(keys.end(), {decoder.click().x, decoder.click().y});
+    }
 }
 
 }  // namespace
@@ -141,19 +201,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
 
     const std::vector<int> want = expectedKeys(arrived);
 
-    // Nothing more arrives: a pending Esc becomes one key, 27, when its wait is over.
+    // Nothing more arrives: a pending Esc becomes one key, 27, and a sequence
+    // left open is dropped, when the wait after the last byte is over.
     const Millis deadline = decoder.deadline();
     if (deadline >= 0) {
-        if (arrived.empty() || arrived.back().byte != ESC || deadline != arrived.back().at + term::ESC_WAIT)
-            fail("waits on the clock for something other than a last Esc", arrived, want, got);
+        if (arrived.empty() || deadline != arrived.back().at + term::ESC_WAIT)
+            fail("waits on the clock for something other than the wait after the last byte", arrived, want,
+                 got);
         const size_t before = got.size();
         decoder.tick(deadline - 1);
         drain(decoder, got);
-        if (got.size() != before) fail("the last Esc came before its wait was over", arrived, want, got);
+        if (got.size() != before || decoder.deadline() != deadline)
+            fail("the wait after the last byte ended early", arrived, want, got);
         decoder.tick(deadline);
         drain(decoder, got);
-        if (got.size() != before + 1 || got.back() != term::KEY_ESC)
-            fail("the last Esc did not come once its wait was over", arrived, want, got);
+        if (decoder.deadline() >= 0)
+            fail("the wait after the last byte did not end in time", arrived, want, got);
     }
     decoder.tick(now + 100000);
     drain(decoder, got);

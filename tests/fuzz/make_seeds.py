@@ -32,6 +32,10 @@ KEYS = {
     "utf8": reads((0, b"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80")),
     "sequence_split_across_reads": reads((0, b"\x1b"), (1, b"["), (10, b"1;"), (10, b"2A"), (0, b"s")),
     "broken_sequences": reads((0, b"\x1b[1\rw\xe2\x82d\x80\xbf")),
+    "keypad_and_modified_arrows": reads((0, b"\x1bOM\x1bO5A\x1b[1;2B"), (0, b"\x1bOC")),
+    "mouse_sgr": reads((0, b"\x1b[<0;7;4M"), (0, b"\x1b[<0;7;4m"), (0, b"\x1b[<64;2;2M"), (10, b"\x1b[<0;1"), (10, b"0;5M")),
+    "mouse_old_form": reads((0, b"\x1b[M ad\x1b[M#\x80\xff"), (10, b"\x1b[M "), (400, b"ws")),
+    "mouse_urxvt": reads((0, b"\x1b[32;7;4M"), (0, b"\x1b[35;7;4M")),
 }
 
 # Screen target operations (see screen_fuzz.cpp): op byte, low 3 bits the kind.

@@ -364,8 +364,9 @@ TEST(WindowsConsole, CtrlLeftAndCtrlHomeAreNoKeys) {
     moveTo(game, view, {2, 1});  // on row 2, had Ctrl+Left moved down
     ASSERT_FALSE(HasFailure());
 
-    game.press(VK_LEFT, 0, ENHANCED_KEY);  // the arrows, too, are no game keys
     game.press(VK_F1, 0);
+    game.press(VK_LEFT, 0, ENHANCED_KEY);  // the plain arrow is a move key
+    view.stepTowards({1, 1});
     moveTo(game, view, {2, 2});
 }
 
