@@ -40,6 +40,7 @@ const Case kCases[] = {
     {{"--help", "--version"}, Stream::Err, 2, {"x-and-0: extra argument '--version'", kUsage}},
     {{"--version", "extra"}, Stream::Err, 2, {"x-and-0: extra argument 'extra'", kUsage}},
     {{"extra", "--help"}, Stream::Err, 2, {"x-and-0: unknown argument 'extra'", kUsage}},
+    {{"--no-mouse", "extra"}, Stream::Err, 2, {"x-and-0: extra argument 'extra'", kUsage}},
 };
 
 std::string describe(const Case& c) {
