@@ -155,7 +155,8 @@ class BceDecision : public ::testing::TestWithParam<DecisionCase> {};
 TEST_P(BceDecision, PaintsUnlessTheTerminalIsKnownToErase) {
     const DecisionCase& c = GetParam();
     EXPECT_EQ(term::bceFor(c.term, c.insideScreen, c.entryBce), c.trust)
-        << "TERM=" << c.term << (c.insideScreen ? " inside screen" : "") << (c.entryBce ? ", entry has bce" : "");
+        << "TERM=" << c.term << (c.insideScreen ? " inside screen" : "")
+        << (c.entryBce ? ", entry has bce" : "");
 }
 
 // clang-format off

@@ -18,7 +18,8 @@ namespace {
 constexpr const char* DEFAULT_DIR = "/usr/share/terminfo";  // curses' own, where TERMINFO_DIRS leaves a gap
 
 bool isSmallFile(const struct stat& info) {
-    return S_ISREG(info.st_mode) && info.st_size >= 0 && static_cast<std::size_t>(info.st_size) <= TERMINFO_MAX;
+    return S_ISREG(info.st_mode) && info.st_size >= 0 &&
+           static_cast<std::size_t>(info.st_size) <= TERMINFO_MAX;
 }
 
 // Reads the file at `path` into `entry`, left empty unless it is a regular file
@@ -121,7 +122,8 @@ bool terminalHasBce() noexcept {
         const char* term = std::getenv("TERM");
         const char* sty = std::getenv("STY");
         const std::string name = term ? term : "";
-        const auto dirs = terminfoDirs(std::getenv("TERMINFO"), std::getenv("HOME"), std::getenv("TERMINFO_DIRS"));
+        const auto dirs =
+            terminfoDirs(std::getenv("TERMINFO"), std::getenv("HOME"), std::getenv("TERMINFO_DIRS"));
         return bceFor(name, sty && *sty, terminfoBce(terminfoEntry(name, dirs)));
     } catch (...) {
         return false;

@@ -34,7 +34,6 @@ char leaveBytes[2][48];                         // colours reset and caret below
 volatile sig_atomic_t leaveLength[2] = {0, 0};  // the length of each of the two
 volatile sig_atomic_t leaveSlot = 0;            // the one of the two that handlers read
 alignas(16) char altStack[64 * 1024];           // where a crash on a full stack is handled
-
 bool stdoutWasClosed = false;                   // found closed at start, and put on /dev/null
 
 // How long a way out waits on a terminal that takes no output, and again once
