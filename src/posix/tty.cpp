@@ -266,6 +266,16 @@ void blockSignals(sigset_t* was = nullptr) {
     sigprocmask(SIG_BLOCK, &all, was);
 }
 
+// Read and cleared with signals held back: one that sets it in between is not lost.
+bool take(volatile sig_atomic_t& flag) {
+    sigset_t was;
+    blockSignals(&was);
+    const bool set = flag;
+    flag = 0;
+    sigprocmask(SIG_SETMASK, &was, nullptr);
+    return set;
+}
+
 }  // namespace
 
 // A closed 0, 1 or 2 would be taken by a file or pipe of our own, which the
@@ -355,16 +365,8 @@ bool ttySize(int& columns, int& rows) {
 
 int ttyWakeFd() { return wakePipe[0]; }
 
-bool ttyTakeResized() {
-    const bool was = resized;
-    resized = 0;
-    return was;
-}
+bool ttyTakeResized() { return take(resized); }
 
-bool ttyTakeResumed() {
-    const bool was = resumed;
-    resumed = 0;
-    return was;
-}
+bool ttyTakeResumed() { return take(resumed); }
 
 }  // namespace term
