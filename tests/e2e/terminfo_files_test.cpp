@@ -30,7 +30,7 @@ std::string entry(bool bce) {
     return e;
 }
 
-enum class Kind { Fifo, Directory, DevZero, Sparse, Truncated, Unreadable, WithBce, WithoutBce };
+enum class Kind { Fifo, Directory, DevZero, DevTty, Sparse, Truncated, Unreadable, WithBce, WithoutBce };
 
 struct File {
     const char* name;
@@ -53,6 +53,9 @@ void plant(const std::string& dir, Kind kind) {
         break;
     case Kind::DevZero:
         std::filesystem::create_symlink("/dev/zero", path);
+        break;
+    case Kind::DevTty:  // read, it would take the person's keys
+        std::filesystem::create_symlink("/dev/tty", path);
         break;
     case Kind::Sparse:  // a sound entry at its start, and a gigabyte of nothing
         std::ofstream(path, std::ios::binary) << entry(true);
@@ -123,6 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
             File{"Fifo", Kind::Fifo, false},
             File{"Directory", Kind::Directory, false},
             File{"LinkToDevZero", Kind::DevZero, false},
+            File{"LinkToTheTerminal", Kind::DevTty, false},
             File{"SparseGigabyte", Kind::Sparse, false},
             File{"Truncated", Kind::Truncated, false},
             File{"Unreadable", Kind::Unreadable, false},
