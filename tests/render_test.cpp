@@ -3,14 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include "bce.h"
 #include "render.h"
 #include "screen.h"
 
@@ -203,84 +195,5 @@ INSTANTIATE_TEST_SUITE_P(
                    {{1, 5, 0x7e, " "}, {2, 5, 0x0e, ""}},
                    "\b\x1b[47m "}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// A compiled terminfo entry with only a name and booleans, the flag at `bce` set.
-std::string entry(int magic, int booleans, bool bce) {
-    const std::string names = "t|test";  // and its NUL
-    std::string e;
-    for (int word : {magic, static_cast<int>(names.size()) + 1, booleans, 0, 0, 0}) {
-        e += static_cast<char>(word & 0xff);
-        e += static_cast<char>(word >> 8);
-    }
-    e += names + '\0';
-    for (int i = 0; i < booleans; i++) e += static_cast<char>(i == 28 ? bce : i % 2);
-    return e;
-}
-
-struct EntryCase {
-    const char* name;
-    std::string entry;
-    bool bce;
-};
-
-class TerminfoTest : public ::testing::TestWithParam<EntryCase> {};
-
-TEST_P(TerminfoTest, ReadsTheBceFlag) { EXPECT_EQ(term::terminfoBce(GetParam().entry), GetParam().bce); }
-
-INSTANTIATE_TEST_SUITE_P(Entries, TerminfoTest,
-                         ::testing::Values(EntryCase{"Legacy", entry(0432, 38, true), true},
-                                           EntryCase{"LegacyWithout", entry(0432, 38, false), false},
-                                           EntryCase{"ExtendedNumbers", entry(01036, 29, true), true},
-                                           EntryCase{"ExtendedNumbersWithout", entry(01036, 29, false),
-                                                     false},
-                                           EntryCase{"TooFewBooleans", entry(0432, 28, true), false},
-                                           EntryCase{"OtherMagic", entry(0433, 38, true), false},
-                                           EntryCase{"Truncated", entry(0432, 38, true).substr(0, 30), false},
-                                           EntryCase{"Empty", "", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// The decision on a TERM, with entries of our own in $TERMINFO.
-class BceDecisionTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = ::testing::TempDir() + "terminfo-" + std::to_string(getpid());
-        for (const char* sub : {"", "/f", "/p", "/s", "/68"}) mkdir((dir + sub).c_str(), 0755);
-        put("f/fancy", true);
-        put("p/plain", false);
-        put("s/screen-bce", true);
-        put("68/hexed", true);  // filed as macOS does
-        setenv("TERMINFO", dir.c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("TERMINFO");
-        std::filesystem::remove_all(dir);
-    }
-    void put(const std::string& path, bool bce) {
-        std::ofstream(dir + '/' + path, std::ios::binary) << entry(0432, 38, bce);
-    }
-    std::string dir;
-};
-
-TEST_F(BceDecisionTest, OnlyTerminalsKnownToHaveIt) {
-    const std::pair<const char*, bool> cases[] = {
-        {"fancy", true},       {"plain", false},
-        {"hexed", true},       {"no-such-term", false},
-        {"screen-bce", false}, {"screen.xterm-256color", false},
-        {"screen", false},     {"tmux-256color", true},
-        {"xterm-kitty", true}, {"", false},
-        {"../f/fancy", false},
-    };
-    for (const auto& [term, bce] : cases) EXPECT_EQ(term::terminalHasBce(term), bce) << term;
-    EXPECT_FALSE(term::terminalHasBce(nullptr));
-}
-
-// Debian always has these two.
-TEST(BceDecision, ReadsTheSystemsEntries) {
-    if (term::terminfoEntry("xterm").empty() || term::terminfoEntry("screen").empty())
-        GTEST_SKIP() << "no terminfo for xterm and screen here";
-    EXPECT_TRUE(term::terminfoBce(term::terminfoEntry("xterm")));
-    EXPECT_FALSE(term::terminfoBce(term::terminfoEntry("screen")));
-    EXPECT_TRUE(term::terminfoBce(term::terminfoEntry("screen-bce")));
-}
 
 }  // namespace

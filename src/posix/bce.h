@@ -5,18 +5,33 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace term {
+
+// The largest compiled terminfo entry there can be; anything bigger is no entry.
+constexpr std::size_t TERMINFO_MAX = 32768;
 
 // The `bce` flag of a compiled terminfo entry, legacy or extended-number
 // format; false for anything that is not one.
 bool terminfoBce(const std::string& entry);
 
-// The compiled terminfo entry for `name`, from where curses looks for it; "" if none.
-std::string terminfoEntry(const std::string& name);
+// Where curses looks for entries, in its order, from the values of TERMINFO,
+// HOME and TERMINFO_DIRS (null when unset). An empty entry of TERMINFO_DIRS
+// stands for the system's default directory.
+std::vector<std::string> terminfoDirs(const char* terminfo, const char* home, const char* terminfoDirs);
 
-// The decision for a TERM value (null when unset): the families whose BCE is
-// known first, then the terminfo entry.
-bool terminalHasBce(const char* term);
+// The compiled terminfo entry for `name` from the first of `dirs` that has a
+// file of that name; "" if none, or if that file is no regular file of a
+// sensible size or cannot be read. Never blocks, never throws.
+std::string terminfoEntry(const std::string& name, const std::vector<std::string>& dirs);
+
+// The decision for a TERM value, inside GNU screen or not, given whether its
+// entry has the flag. The one place where BCE is decided.
+bool bceFor(const std::string& term, bool insideScreen, bool entryBce);
+
+// The decision for this process's environment (TERM, STY and the terminfo
+// directories); false on any trouble.
+bool terminalHasBce() noexcept;
 
 }  // namespace term

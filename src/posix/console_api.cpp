@@ -2,7 +2,7 @@
 // screen buffer, and the terminal is brought up to date just before each key is awaited.
 #include "console_api.h"
 
-#include <cstdlib>
+#include <cerrno>
 #include <iostream>
 #include <streambuf>
 
@@ -65,7 +65,7 @@ void present() {
     // Set before the frame goes out: a signal during the write still finds
     // the caret's way out below everything this frame draws.
     term::ttyKeepBelow(screen.inkBottom(), terminalRows);
-    if (!frame.empty() && !term::writeAll(STDOUT_FILENO, frame)) term::ttyFail("output");
+    if (!frame.empty() && !term::writeAll(STDOUT_FILENO, frame)) term::ttyOutputFailed(errno);
 }
 
 void onSignal() {
@@ -91,8 +91,11 @@ void openConsole() {
     opened = true;
     std::cout.rdbuf(&stream);
     if (offscreen) return;
+    // Decided before the terminal is touched, on descriptors already made
+    // valid: nothing read there can leave it changed or take fd 0-2.
+    term::ttyKeepDescriptors();
+    renderer.setBce(term::terminalHasBce());
     term::ttyOpen(closeConsole);
-    renderer.setBce(term::terminalHasBce(std::getenv("TERM")));
     fitTerminal();
     mouseWanted = mouseAllowed && isatty(STDIN_FILENO);
     keys.wakeFd = term::ttyWakeFd();

@@ -1,5 +1,6 @@
 #include "tty.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "ansi.h"
@@ -35,14 +37,25 @@ alignas(16) char altStack[64 * 1024];           // where a crash on a full stack
 const char* modesOff = "";                      // switches off what the game switched on
 int keptInk = -1;                               // ttyKeepBelow's last word, for a change of modesOff
 int keptRows = 0;
+bool stdoutWasClosed = false;                   // found closed at start, and put on /dev/null
 
-constexpr int HANDLER_WAIT_MS = 1000;  // how long a way out waits on a terminal that holds output
+// How long a way out waits on a terminal that takes no output, and again once
+// what it held back is dropped: a signal ends the game within a second.
+constexpr int LEAVE_WAIT_MS = 500;
+constexpr int FLUSHED_WAIT_MS = 250;
 
 // Only async-signal-safe calls from here on, until the handlers end.
 
-// Writes all of `bytes`, waiting out a full non-blocking terminal; gives up
-// after `waitMs` of waiting (-1: never).
+long long millisNow() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+}
+
+// Writes all of `bytes`, waiting out a full non-blocking terminal for at most
+// `waitMs` in all (-1: for ever). False with errno telling why when it fails.
 bool writeWaiting(int fd, const char* bytes, size_t length, int waitMs) {
+    const long long deadline = millisNow() + waitMs;
     size_t done = 0;
     while (done < length) {
         const ssize_t n = write(fd, bytes + done, length - done);
@@ -51,23 +64,50 @@ bool writeWaiting(int fd, const char* bytes, size_t length, int waitMs) {
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = EIO;
         if (n == 0 || errno != EAGAIN) return false;
+        const int left = waitMs < 0 ? -1 : static_cast<int>(deadline - millisNow());
+        if (waitMs >= 0 && left <= 0) {
+            errno = ETIMEDOUT;
+            return false;
+        }
         pollfd out{fd, POLLOUT, 0};
-        const int ready = poll(&out, 1, waitMs);
-        if (ready == 0 || (ready < 0 && errno != EINTR)) return false;
+        const int ready = poll(&out, 1, left);
+        if (ready < 0 && errno != EINTR) return false;
     }
     return true;
+}
+
+// The same within `waitMs` even where writes block: the descriptor is
+// non-blocking for the while. That flag belongs to the open file, which the
+// shell shares, so it is put back before anything else can run.
+bool writeBounded(int fd, const char* bytes, size_t length, int waitMs) {
+    const int flags = fcntl(fd, F_GETFL);
+    const bool switched = flags != -1 && !(flags & O_NONBLOCK) && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+    const bool written = writeWaiting(fd, bytes, length, waitMs);
+    const int error = errno;
+    if (switched) fcntl(fd, F_SETFL, flags);
+    errno = error;
+    return written;
 }
 
 void restoreModes() {
     if (haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
 }
 
-// Back to the modes found, colours reset, caret at column 0 below the drawing.
-void leave() {
+// Back to the modes found, colours reset, caret at column 0 below the drawing,
+// as far as the terminal takes it. When the game ends and the terminal takes
+// nothing, the frame it holds back is dropped, as the terminal itself drops
+// output on Ctrl+C, so that the colour reset gets through once it reads again.
+void leave(bool ending) {
     restoreModes();
     const int slot = leaveSlot;
-    writeWaiting(STDOUT_FILENO, leaveBytes[slot], static_cast<size_t>(leaveLength[slot]), HANDLER_WAIT_MS);
+    std::atomic_signal_fence(std::memory_order_acquire);
+    const char* bytes = leaveBytes[slot];
+    const size_t length = static_cast<size_t>(leaveLength[slot]);
+    if (writeBounded(STDOUT_FILENO, bytes, length, LEAVE_WAIT_MS) || !ending || errno != ETIMEDOUT) return;
+    tcflush(STDOUT_FILENO, TCOFLUSH);
+    writeBounded(STDOUT_FILENO, bytes, length, FLUSHED_WAIT_MS);
 }
 
 void wake(volatile sig_atomic_t& flag) {
@@ -87,7 +127,7 @@ void setBlocked(int sig, int how) {
 // Every other signal waits while this runs: no SIGCONT puts game mode back
 // half-way through, no second fatal signal writes over the first.
 void onFatal(int sig) {
-    if (state != Closed) leave();
+    if (state != Closed) leave(true);
     state = Closed;
     // SA_RESETHAND has put the default action back: delivered now, it ends us
     // as the shell expects (130 for Ctrl+C) and a crash still dumps core.
@@ -107,7 +147,7 @@ void handle(int sig, void (*handler)(int), int flags, const sigset_t& mask) {
 // mode back just before we stop.
 void onSuspend(int) {
     const int saved = errno;
-    if (state != Closed) leave();
+    if (state != Closed) leave(false);
     // Stop for real with the default action. Where the stop is discarded (an
     // orphaned process group, e.g. when the game leads its session), raise
     // returns at once and the game carries on.
@@ -193,15 +233,6 @@ void watchSignals() {
     signal(SIGPIPE, SIG_IGN);
 }
 
-// A closed 0, 1 or 2 would be taken by our own pipe, which the game would then
-// read as its keys or draw into.
-void keepStdDescriptors() {
-    for (int fd = 0; fd <= 2; fd++) {
-        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        if (open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd) _exit(1);
-    }
-}
-
 void openWakePipe() {
     if (pipe(wakePipe) != 0) ttyDie(std::string("cannot watch for signals: ") + std::strerror(errno));
     for (int fd : wakePipe) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -219,7 +250,12 @@ void enterGameModes() {
     gameModes.c_oflag &= ~OCRNL;
     gameModes.c_cc[VMIN] = 1;
     gameModes.c_cc[VTIME] = 0;
-    haveModes = tcsetattr(STDIN_FILENO, TCSANOW, &gameModes) == 0;
+    // Recorded before the change, so that a signal just after it still undoes
+    // it; undoing a change that failed does no harm.
+    std::atomic_signal_fence(std::memory_order_release);
+    haveModes = 1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &gameModes) != 0) haveModes = 0;
 }
 
 void atExit() {
@@ -227,16 +263,38 @@ void atExit() {
 }
 
 // Signals held back while the main line leaves, so no handler leaves twice.
-void blockSignals() {
+void blockSignals(sigset_t* was = nullptr) {
     sigset_t all;
     sigfillset(&all);
-    sigprocmask(SIG_BLOCK, &all, nullptr);
+    sigprocmask(SIG_BLOCK, &all, was);
+}
+
+// Read and cleared with signals held back: one that sets it in between is not lost.
+bool take(volatile sig_atomic_t& flag) {
+    sigset_t was;
+    blockSignals(&was);
+    const bool set = flag;
+    flag = 0;
+    sigprocmask(SIG_SETMASK, &was, nullptr);
+    return set;
 }
 
 }  // namespace
 
+// A closed 0, 1 or 2 would be taken by a file or pipe of our own, which the
+// game would then read as its keys or draw into.
+void ttyKeepDescriptors() {
+    for (int fd = 0; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        if (open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd) _exit(1);
+        if (fd == STDOUT_FILENO) stdoutWasClosed = true;
+    }
+    // Nothing could be shown: end before the terminal is touched.
+    if (stdoutWasClosed) ttyFail("output");
+}
+
 void ttyOpen(void (*onExit)()) {
-    keepStdDescriptors();
+    ttyKeepDescriptors();
     ttyKeepBelow(-1, 0);
     openWakePipe();
     exitHook = onExit;
@@ -251,17 +309,22 @@ void ttyClose(const std::string& lastFrame) {
     if (state != Running) return;
     state = Leaving;
     const bool written = writeAll(STDOUT_FILENO, lastFrame + modesOff + ansi::RESET_COLORS);
+    const int error = errno;
+    // The modes and their record change together: a signal in between would leave again.
+    sigset_t was;
+    blockSignals(&was);
     restoreModes();
     state = Closed;
-    if (!written) ttyFail("output");
+    sigprocmask(SIG_SETMASK, &was, nullptr);
+    if (!written) ttyOutputFailed(error);
 }
 
 void ttyDie(const std::string& message) {
     blockSignals();
-    if (state != Closed) leave();
+    if (state != Closed) leave(true);
     state = Closed;
     const std::string line = "x-and-0: " + message + "\n";
-    writeWaiting(STDERR_FILENO, line.data(), line.size(), HANDLER_WAIT_MS);
+    writeBounded(STDERR_FILENO, line.data(), line.size(), LEAVE_WAIT_MS);
     _exit(1);
 }
 
@@ -270,6 +333,13 @@ void ttyFail(const char* what) { ttyDie(std::string(what) + " closed"); }
 void ttyKeepModesOff(const char* bytes) {
     modesOff = bytes;
     ttyKeepBelow(keptInk, keptRows);
+}
+
+void ttyOutputFailed(int error) {
+    // A reader gone or a terminal hung up (EIO here, ENXIO elsewhere) closed it;
+    // anything else is a fault worth naming.
+    if (error == EPIPE || error == EIO || error == ENXIO) ttyFail("output");
+    ttyDie(std::string("output failed: ") + std::strerror(error));
 }
 
 void ttyKeepBelow(int inkBottom, int rows) {
@@ -286,6 +356,8 @@ void ttyKeepBelow(int inkBottom, int rows) {
     if (bytes.size() > sizeof leaveBytes[slot]) return;
     bytes.copy(leaveBytes[slot], bytes.size());
     leaveLength[slot] = static_cast<sig_atomic_t>(bytes.size());
+    // The bytes are in place before a handler can find the slot.
+    std::atomic_signal_fence(std::memory_order_release);
     leaveSlot = slot;
 }
 
@@ -303,16 +375,8 @@ bool ttySize(int& columns, int& rows) {
 
 int ttyWakeFd() { return wakePipe[0]; }
 
-bool ttyTakeResized() {
-    const bool was = resized;
-    resized = 0;
-    return was;
-}
+bool ttyTakeResized() { return take(resized); }
 
-bool ttyTakeResumed() {
-    const bool was = resumed;
-    resumed = 0;
-    return was;
-}
+bool ttyTakeResumed() { return take(resumed); }
 
 }  // namespace term

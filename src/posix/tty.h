@@ -6,6 +6,9 @@
 
 namespace term {
 
+// Makes descriptors 0-2 valid, before the program opens anything. A closed
+// standard output ends the program: "x-and-0: output closed".
+void ttyKeepDescriptors();
 // Puts the terminal in game mode, if standard input is one, and watches for
 // signals. onExit runs once, at the program's normal end.
 void ttyOpen(void (*onExit)());
@@ -14,6 +17,9 @@ void ttyClose(const std::string& lastFrame);
 // Ends the program now, after putting the terminal back with the caret below
 // the drawing: "x-and-0: <what> closed".
 [[noreturn]] void ttyFail(const char* what);
+// The same for a failed write, with errno `error`: "output closed" when the
+// output has gone, "output failed: <reason>" otherwise.
+[[noreturn]] void ttyOutputFailed(int error);
 // The same for anything else that keeps the game from running.
 [[noreturn]] void ttyDie(const std::string& message);
 // Where the caret goes when the game ends other than by its farewell: the
@@ -25,7 +31,8 @@ void ttyKeepBelow(int inkBottom, int rows);
 // mouse): sent on every way out, before a stop too. Main line only.
 void ttyKeepModesOff(const char* bytes);
 
-// The whole of `bytes` out, waiting while the terminal is not ready.
+// The whole of `bytes` out, waiting while the terminal is not ready; false
+// with errno telling why when it fails.
 bool writeAll(int fd, const std::string& bytes);
 bool ttySize(int& columns, int& rows);
 

@@ -1,6 +1,7 @@
 #include "game_screen.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <sstream>
 #include <stdexcept>
@@ -155,6 +156,25 @@ Snapshot snapshot(const e2e::PtySession& s) {
     if (e2e::sameModes(now, before)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "tty modes differ:\n  before " << e2e::describeModes(before)
                                          << "\n  now    " << e2e::describeModes(now);
+}
+
+// ---- the ways out -------------------------------------------------------------
+
+::testing::AssertionResult leftAsFound(e2e::PtySession& s, e2e::Pos caret) {
+    std::ostringstream faults;
+    if (!e2e::sameModes(s.modes(), s.initialModes()))
+        faults << "tty modes not restored: " << e2e::describeModes(s.modes()) << "; ";
+    if (s.penForeground() != e2e::kDefaultColour || s.penBackground() != e2e::kDefaultColour)
+        faults << "colours not reset; ";
+    if (!(s.cursor() == caret)) faults << "caret at " << s.cursor() << ", not " << caret << "; ";
+    if (faults.str().empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << faults.str() << "\n" << s.dump();
+}
+
+::testing::AssertionResult endedBy(const e2e::ExitStatus& st, int sig) {
+    if (st.signaled && st.signal == sig) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << st.describe() << ", expected signal " << sig << " (" << strsignal(sig) << ")";
 }
 
 // ---- the game screen ---------------------------------------------------------

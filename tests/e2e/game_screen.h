@@ -66,6 +66,15 @@ Snapshot snapshot(const e2e::PtySession& s);
 ::testing::AssertionResult inGameModes(const termios& now, const termios& before);
 ::testing::AssertionResult sameModes(const termios& now, const termios& before);
 
+// ---- the ways out -------------------------------------------------------------
+
+// Where the caret goes on a way out other than the farewell from the title or
+// a round: column 0 of the row below the drawing.
+constexpr e2e::Pos kBelowDrawing{9, 0};
+// The terminal as found: the modes of the start, the colours reset, the caret at `caret`.
+::testing::AssertionResult leftAsFound(e2e::PtySession& s, e2e::Pos caret);
+::testing::AssertionResult endedBy(const e2e::ExitStatus& st, int sig);
+
 // ---- the game screen -------------------------------------------------------
 
 // Presses the move keys one at a time to bring the cursor to `to`, keeping

@@ -1,7 +1,8 @@
 // The game inside GNU screen with its default settings, which has no
 // background-colour erase: an erase there shows the terminal's own colours, so
-// every blank on black must be painted as such. Screen sits between the game
-// and the driver, so the test waits on what the screen shows, bounded.
+// every blank on black must be painted as such, also when a .screenrc has
+// screen claim to be another terminal. Screen sits between the game and the
+// driver, so the test waits on what the screen shows, bounded.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,9 +14,14 @@
 namespace xo_e2e {
 namespace {
 
-// A screen session of our own: its socket folder, a screenrc that only turns
-// the startup message off, and the session quit at the end whatever happened.
-class GnuScreen : public ::testing::Test {
+struct ScreenConfig {
+    const char* name;
+    const char* screenrc;
+};
+
+// A screen session of our own: its socket folder, a screenrc that turns the
+// startup message off, and the session quit at the end whatever happened.
+class GnuScreen : public ::testing::TestWithParam<ScreenConfig> {
 protected:
     static e2e::Options options(const std::string& dir) {
         e2e::Options o;
@@ -28,7 +34,7 @@ protected:
     static std::string makeDir() {
         std::string dir = ::testing::TempDir() + "xo-screen-XXXXXX";
         if (!mkdtemp(dir.data())) throw std::runtime_error("mkdtemp failed");
-        std::ofstream(dir + "/screenrc") << "startup_message off\n";
+        std::ofstream(dir + "/screenrc") << "startup_message off\n" << GetParam().screenrc;
         return dir;
     }
     void TearDown() override {
@@ -51,7 +57,7 @@ protected:
     return ::testing::AssertionSuccess();
 }
 
-TEST_F(GnuScreen, EveryCellOfTheTitleAndOfARoundIsOnBlack) {
+TEST_P(GnuScreen, EveryCellOfTheTitleAndOfARoundIsOnBlack) {
     s.waitForText(5, 0, " -> RULES :) ");
     EXPECT_TRUE(shows(s, titleLayout()));
 
@@ -74,7 +80,7 @@ TEST_F(GnuScreen, EveryCellOfTheTitleAndOfARoundIsOnBlack) {
 }
 
 // Screen passes the game's mouse mode on to the terminal, and its reports back.
-TEST_F(GnuScreen, AClickOnACellMovesTheCursorThere) {
+TEST_P(GnuScreen, AClickOnACellMovesTheCursorThere) {
     s.waitForText(5, 0, " -> RULES :) ");
     s.send(" ");
     s.waitForText(0, 2, " ROUND 1 ");
@@ -87,6 +93,13 @@ TEST_F(GnuScreen, AClickOnACellMovesTheCursorThere) {
     }
     EXPECT_TRUE(shows(s, view.layout()));
 }
+
+// The second: 256 colours asked for the usual way; screen's own erase stays
+// as it was, and only STY tells where the game runs.
+INSTANTIATE_TEST_SUITE_P(Guard, GnuScreen,
+                         ::testing::Values(ScreenConfig{"Defaults", ""},
+                                           ScreenConfig{"TermXterm256color", "term xterm-256color\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace xo_e2e

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <sstream>
@@ -19,8 +20,6 @@ namespace {
 
 using e2e::Pos;
 
-constexpr Pos kBelowDrawing{9, 0};
-
 // Busy for a moment: shifts one signal against another in a race.
 void spin(std::chrono::microseconds d) {
     const auto end = std::chrono::steady_clock::now() + d;
@@ -28,28 +27,11 @@ void spin(std::chrono::microseconds d) {
     }
 }
 
-::testing::AssertionResult leftAsFound(e2e::PtySession& s, Pos caret) {
-    std::ostringstream faults;
-    if (!e2e::sameModes(s.modes(), s.initialModes()))
-        faults << "tty modes not restored: " << e2e::describeModes(s.modes()) << "; ";
-    if (s.penForeground() != e2e::kDefaultColour || s.penBackground() != e2e::kDefaultColour)
-        faults << "colours not reset; ";
-    if (!(s.cursor() == caret)) faults << "caret at " << s.cursor() << ", not " << caret << "; ";
-    if (faults.str().empty()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << faults.str() << "\n" << s.dump();
-}
-
 // Game mode, including what an earlier program may have left set.
 ::testing::AssertionResult inFullGameModes(e2e::PtySession& s) {
     const termios now = s.modes();
     if (now.c_iflag & (IGNCR | INLCR)) return ::testing::AssertionFailure() << "IGNCR or INLCR left on";
     return inGameModes(now, s.initialModes());
-}
-
-::testing::AssertionResult endedBy(const e2e::ExitStatus& st, int sig) {
-    if (st.signaled && st.signal == sig) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << st.describe() << ", expected signal " << sig << " (" << strsignal(sig) << ")";
 }
 
 // ---- every signal whose default action ends the process ------------------
@@ -154,16 +136,25 @@ TEST(Guard, CtrlZWhenTheStopIsDiscardedKeepsGameMode) {
 }
 
 // `fg` at once after Ctrl+Z: whichever comes first, the game is either stopped
-// with the terminal restored or running in game mode. Races need repetition.
+// with the terminal restored or running in game mode. Races need repetition,
+// and a count of the times the race went the stop's way: on a busy machine the
+// `fg` may keep coming first, and the cycles go on until it has not.
 TEST(Guard, CtrlZRacingSigcontNeverStopsInGameMode) {
-    constexpr int kCycles = 300;
+    constexpr int kCycles = 300;       // at least
+    constexpr int kMostCycles = 3000;  // at most
+    constexpr int kLeastStops = 30;
     e2e::PtySession s(gameOptions());
     startPlaying(s);
     int stops = 0;
-    for (int i = 0; i < kCycles; i++) {
+    int i = 0;
+    for (; i < kMostCycles && (i < kCycles || stops < kLeastStops); i++) {
         s.signal(SIGTSTP);
-        // Sweep the moment of `fg` across the game's handling of the stop.
-        spin(std::chrono::microseconds(i % 60));
+        // Sweep the moment of `fg` across the game's handling of the stop; a
+        // sleep lets the game run where it shares a processor with the test.
+        if (i % 2)
+            spin(std::chrono::microseconds(i % 60));
+        else
+            std::this_thread::sleep_for(std::chrono::microseconds(i % 120));
         kill(s.pid(), SIGCONT);
         if (s.waitUntilReadingOrStopped()) {
             stops++;
@@ -174,6 +165,9 @@ TEST(Guard, CtrlZRacingSigcontNeverStopsInGameMode) {
         ASSERT_TRUE(inFullGameModes(s)) << "running after cycle " << i;
     }
     RecordProperty("stops", stops);
+    RecordProperty("cycles", i);
+    ASSERT_GE(stops, kLeastStops) << "the window was missed: the game stopped in only " << stops << " of "
+                                  << i << " cycles, so the race was hardly tried";
     EXPECT_EQ(s.text(0, 2, 9), " ROUND 1 ");
     s.send("\x03");
     EXPECT_TRUE(endedBy(s.waitExit(), SIGINT));
@@ -184,23 +178,92 @@ TEST(Guard, CtrlZRacingSigcontNeverStopsInGameMode) {
 // SIGTERM with a flood of SIGCONT from another process (here a thread).
 TEST(Guard, SigcontDuringExitNeverBringsGameModeBack) {
     constexpr int kExits = 100;
+    constexpr int kLeastHit = 50;
+    int hit = 0;  // exits with a SIGCONT sent between the SIGTERM and the end
     for (int i = 0; i < kExits; i++) {
         e2e::PtySession s(gameOptions());
         waitForTitle(s);
-        std::atomic<bool> flooding{true};
+        std::atomic<bool> flooding{true}, terminated{false};
+        std::atomic<int> late{0};
         const pid_t pid = s.pid();
         std::thread flood([&] {
-            while (flooding) kill(pid, SIGCONT);
+            while (flooding)
+                if (kill(pid, SIGCONT) == 0 && terminated) late++;
         });
         spin(std::chrono::microseconds(i % 20));
+        terminated = true;
         s.signal(SIGTERM);
         const e2e::ExitStatus st = s.waitExit();
         flooding = false;
         flood.join();
+        hit += late > 0;
         ASSERT_TRUE(endedBy(st, SIGTERM)) << "exit " << i;
         ASSERT_TRUE(leftAsFound(s, kBelowDrawing)) << "exit " << i;
     }
+    RecordProperty("hit", hit);
+    EXPECT_GE(hit, kLeastHit) << "the window was missed: a SIGCONT came after the SIGTERM in only " << hit
+                              << " of " << kExits << " exits";
 }
+
+// ---- a terminal that has stopped reading ---------------------------------
+
+class StalledOutput : public ::testing::TestWithParam<int> {};
+
+// The game is blocked writing a frame that nobody reads (a stalled connection)
+// when a signal comes: it still ends at once with the modes restored, and once
+// the terminal reads again the colours are reset and the caret is below.
+TEST_P(StalledOutput, ASignalStillEndsTheGame) {
+    const int sig = GetParam();
+    e2e::Options o = gameOptions();
+    // Every blank painted, in a terminal this big: far more than a pty holds.
+    o.rows = 200;
+    o.cols = 500;
+    o.env.insert(o.env.end(), {"TERM=xo-no-such-terminal", "STY="});
+    e2e::PtySession s(o);
+    s.waitUntilWriteBlocks();
+    s.signal(sig);
+    ASSERT_TRUE(s.endsWithin(std::chrono::seconds(2))) << "still running 2 s after the signal";
+    EXPECT_TRUE(sameModes(s.modes(), s.initialModes())) << "before the terminal read anything";
+    EXPECT_TRUE(endedBy(s.waitExit(), sig));
+    EXPECT_TRUE(leftAsFound(s, kBelowDrawing));
+}
+
+INSTANTIATE_TEST_SUITE_P(Guard, StalledOutput, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& info) { return signalName(info.param); });
+
+// ---- a signal between a change of modes and its record -------------------
+
+struct Window {
+    const char* name;
+    const char* at;  // around the tcsetattr that enters game mode
+    int sig;
+};
+
+class ModeChange : public ::testing::TestWithParam<Window> {};
+
+TEST_P(ModeChange, ASignalAroundItStillRestoresTheModes) {
+    const Window& w = GetParam();
+    e2e::Options o = gameOptions();
+    // Next to whatever else the game is run with.
+    const auto preload = std::find_if(
+        o.env.begin(), o.env.end(), [](const std::string& var) { return var.rfind("LD_PRELOAD=", 0) == 0; });
+    if (preload != o.env.end())
+        *preload += std::string(":") + XO_RAISE_AT_TCSETATTR;
+    else
+        o.env.push_back(std::string("LD_PRELOAD=") + XO_RAISE_AT_TCSETATTR);
+    o.env.insert(o.env.end(),
+                 {std::string("XO_RAISE_AT=") + w.at, "XO_RAISE_SIGNAL=" + std::to_string(w.sig)});
+    e2e::PtySession s(o);
+    EXPECT_TRUE(endedBy(s.waitExit(), w.sig));
+    EXPECT_EQ(s.stderrText(), "");
+    EXPECT_TRUE(leftAsFound(s, {0, 0}));  // before anything is drawn
+}
+
+INSTANTIATE_TEST_SUITE_P(Guard, ModeChange,
+                         ::testing::Values(Window{"SigintJustBefore", "before", SIGINT},
+                                           Window{"SigintJustAfter", "after", SIGINT},
+                                           Window{"SigtermJustAfter", "after", SIGTERM}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- what an earlier program may leave behind ----------------------------
 
@@ -229,6 +292,9 @@ TEST_P(HostileStart, EndsWithAMessage) {
     EXPECT_TRUE(st.exited && st.code == 1) << st.describe();
     EXPECT_NE(s.stderrText().find(env.message), std::string::npos) << s.stderrText();
     EXPECT_TRUE(leftAsFound(s, env.caret));
+    if (o.output != e2e::Output::Terminal) {
+        EXPECT_EQ(s.outputBytes(), 0u) << "drawn on the terminal";
+    }
 }
 
 // clang-format off
@@ -240,7 +306,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "x-and-0: input closed\n", kBelowDrawing},
         // `ulimit -n 4`: no descriptors left for the pipe that signals wake the game by.
         Environment{"NoDescriptorForTheWakePipe", [](e2e::Options& o) { o.openFilesLimit = 4; },
-                    "x-and-0: cannot watch for signals: ", {0, 0}}),
+                    "x-and-0: cannot watch for signals: ", {0, 0}},
+        // `x-and-0 >&-`: nothing could be shown, so nothing is done. Run without
+        // libfaketime, which opens a file of its own before the game starts and
+        // so would fill the closed descriptor.
+        Environment{"StandardOutputClosed",
+                    [](e2e::Options& o) {
+                        o.output = e2e::Output::Closed;
+                        o.env.clear();
+                    },
+                    "x-and-0: output closed\n", {0, 0}},
+        // `x-and-0 >/dev/full`: the reason is named.
+        Environment{"StandardOutputFull", [](e2e::Options& o) { o.output = e2e::Output::Full; },
+                    "x-and-0: output failed: No space left on device\n", {0, 0}},
+        // `x-and-0 | head -c0`, or a dropped connection.
+        Environment{"ReaderOfTheOutputGone", [](e2e::Options& o) { o.output = e2e::Output::ReaderGone; },
+                    "x-and-0: output closed\n", {0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 

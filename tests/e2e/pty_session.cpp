@@ -1,6 +1,7 @@
 #include "pty_session.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -123,10 +124,29 @@ std::string readFile(const std::string& path) {
         dup2(slave, 1);
         dup2(stderrWrite, 2);
         if (opt.closedStdin) close(0);
+        if (opt.output == Output::Closed) close(1);
+        if (opt.output == Output::Full) {
+            const int full = open("/dev/full", O_WRONLY);
+            if (full < 0 || dup2(full, 1) != 1) _exit(126);
+            close(full);
+        }
+        if (opt.output == Output::ReaderGone) {
+            int widowed[2];
+            if (pipe(widowed) != 0 || dup2(widowed[1], 1) != 1) _exit(126);
+            close(widowed[0]);
+            close(widowed[1]);
+        }
         if (opt.nonBlocking) fcntl(1, F_SETFL, fcntl(1, F_GETFL) | O_NONBLOCK);
         if (opt.openFilesLimit > 0) {
             rlimit files{rlim_t(opt.openFilesLimit), rlim_t(opt.openFilesLimit)};
             setrlimit(RLIMIT_NOFILE, &files);
+        }
+        if (opt.user > 0 && getuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(opt.user) != 0 || setuid(opt.user) != 0)) {
+            int err = errno;
+            ssize_t ignored = write(execCheck[1], &err, sizeof err);
+            (void)ignored;
+            _exit(127);
         }
         execvpe(argv[0], argv, envp);
         int err = errno;
@@ -410,9 +430,9 @@ void PtySession::hangUp() {
 namespace {
 
 #if defined(__x86_64__)
-constexpr long kRead = 0, kPoll = 7, kPpoll = 271;
+constexpr long kRead = 0, kWrite = 1, kPoll = 7, kPpoll = 271;
 #elif defined(__aarch64__)
-constexpr long kRead = 63, kPoll = -2, kPpoll = 73;
+constexpr long kRead = 63, kWrite = 64, kPoll = -2, kPpoll = 73;
 #else
 #error "which system calls wait for a key on this architecture?"
 #endif
@@ -523,6 +543,26 @@ bool PtySession::waitUntilWaitingOnTheClock() {
         },
         "the program to wait with a time-out");
     return !finished_;
+}
+
+void PtySession::waitUntilWriteBlocks() {
+    auto deadline = Clock::now() + opt_.timeout;
+    std::string why;
+    for (;;) {
+        readStatusPipe(0);
+        if (finished_) fail("the program ended while the test waited for it to block writing");
+        long nr = -1;
+        unsigned long long arg[6] = {};
+        if (blockedIn(pid_, &nr, arg, &why) && nr == kWrite && arg[0] == 1) return;
+        if (Clock::now() > deadline) fail("the program did not block writing to its output (" + why + ")");
+        readStatusPipe(1);
+    }
+}
+
+bool PtySession::endsWithin(std::chrono::milliseconds time) {
+    auto deadline = Clock::now() + time;
+    while (!finished_ && Clock::now() < deadline) readStatusPipe(1);
+    return finished_;
 }
 
 void PtySession::holdOutput(bool hold) {
@@ -636,6 +676,7 @@ void PtySession::pump(int waitMs) {
         while ((n = read(master_, buf, sizeof buf)) > 0) {
             output_.append(buf, size_t(n));
             vterm_input_write(vt_, buf, size_t(n));
+            outputBytes_ += size_t(n);
         }
     }
     if (stderrPipe_ >= 0 && (p[1].revents & POLLIN)) {

@@ -49,6 +49,14 @@ struct ExitStatus {
     std::string describe() const;
 };
 
+// Where the program's standard output goes.
+enum class Output {
+    Terminal,
+    Closed,      // `>&-`
+    Full,        // `>/dev/full`: every write fails with ENOSPC
+    ReaderGone,  // a pipe whose reading end is closed: EPIPE
+};
+
 // How the driver knows that the program has dealt with a key.
 enum class Sync {
     // Watch the process: it is blocked waiting for the next key, it has woken
@@ -70,6 +78,9 @@ struct Options {
     bool closedStdin = false;  // started with standard input closed (`<&-`)
     bool nonBlocking = false;  // O_NONBLOCK set on the terminal
     int openFilesLimit = 0;    // RLIMIT_NOFILE when above 0 (`ulimit -n`)
+    Output output = Output::Terminal;
+    // Run as this user and group when the test runs as root and this is above 0.
+    uid_t user = 0;
     // Applied to the terminal's modes before the program starts (`stty`).
     std::function<void(termios&)> setModes;
     // The program leads a session of its own with the terminal as its
@@ -125,6 +136,12 @@ public:
     // Stops the terminal's output as Ctrl+S would, or lets it flow again: the
     // program's writes then find the terminal full.
     void holdOutput(bool hold);
+    // Waits until the program is blocked writing to its standard output, with
+    // nothing of the terminal read meanwhile.
+    void waitUntilWriteBlocks();
+    // Whether the program ends within `time`, with nothing of the terminal read
+    // meanwhile; waitExit() then reads what it wrote.
+    bool endsWithin(std::chrono::milliseconds time);
     // Changes the terminal's size, as a window resize does (SIGWINCH).
     void resize(int rows, int cols);
     bool running() const { return !finished_; }
@@ -149,6 +166,8 @@ public:
     int penForeground() const;
     int penBackground() const;
     int scrolledLines() const { return scrolled_; }
+    // How many bytes the program has written to the terminal so far.
+    std::size_t outputBytes() const { return outputBytes_; }
     std::string dump() const;  // the screen with row numbers, for messages
     // Overwrites the model screen as if someone else had written on the
     // terminal (a shell while the program is suspended, say): every cell
@@ -193,6 +212,7 @@ private:
     int mouseMode_ = 0;  // VTERM_PROP_MOUSE_*
     std::string output_;
     int scrolled_ = 0;
+    std::size_t outputBytes_ = 0;
     bool finished_ = false;
     bool stopped_ = false;
     int stopSignal_ = 0;
