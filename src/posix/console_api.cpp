@@ -24,6 +24,8 @@ bool opened = false;             // the first GetStdHandle has run
 bool offscreen = false;          // no terminal: tests look at the buffer alone
 int terminalRows = 24;           // the terminal's height as last measured
 HANDLE const CONSOLE = &screen;  // the one handle there is
+console_session::Observer quiet;  // told when no one else is
+console_session::Observer* observer = &quiet;
 
 // The game's text stream, written straight into the buffer, unbuffered, so each
 // character lands at the caret and in the colours in force when it was written.
@@ -50,11 +52,17 @@ void fitTerminal() {
 
 void present() {
     if (offscreen) return;
+    observer->frameBegins();
     const std::string frame = renderer.frame(screen);
+    observer->frameComputed();
     // Set before the frame goes out: a signal during the write still finds
     // the caret's way out below everything this frame draws.
     term::ttyKeepBelow(screen.inkBottom(), terminalRows);
-    if (!frame.empty() && !term::writeAll(STDOUT_FILENO, frame)) term::ttyFail("output");
+    if (!frame.empty()) {
+        if (!term::writeAll(STDOUT_FILENO, frame)) term::ttyFail("output");
+        observer->outputCall();
+    }
+    observer->frameEnds();
 }
 
 void onSignal() {
@@ -71,7 +79,12 @@ void onSignal() {
 
 void closeConsole() {
     term::ttyKeepBelow(screen.inkBottom(), terminalRows);  // for a signal during the last frame
-    term::ttyClose(renderer.frame(screen));
+    observer->frameBegins();
+    const std::string frame = renderer.frame(screen);
+    observer->frameComputed();
+    term::ttyClose(frame);  // the last frame and the colours reset, in one write
+    observer->outputCall();
+    observer->frameEnds();
 }
 
 void openConsole() {
@@ -95,10 +108,12 @@ HANDLE GetStdHandle(DWORD which) {
 }
 
 BOOL SetConsoleCursorPosition(HANDLE console, COORD position) {
+    observer->caretSet(position.X, position.Y);
     return console == CONSOLE && screen.moveCaret(position.X, position.Y);
 }
 
 BOOL SetConsoleTextAttribute(HANDLE console, WORD attribute) {
+    observer->attributeSet(attribute);
     if (console != CONSOLE) return false;
     screen.setAttr(static_cast<std::uint8_t>(attribute));
     return true;
@@ -110,7 +125,10 @@ int _getch() {
     return key;
 }
 
-void clearScreen() { screen.clear(); }
+void clearScreen() {
+    observer->cleared();
+    screen.clear();
+}
 
 namespace console_session {
 
@@ -120,5 +138,7 @@ void useOffscreen() {
 }
 
 const term::Screen& buffer() { return screen; }
+
+void observe(Observer* o) { observer = o ? o : &quiet; }
 
 }  // namespace console_session
