@@ -21,7 +21,7 @@ DWORD foundOutMode = 0;             // the output and input modes at start
 DWORD foundInMode = 0;
 COORD foundSize{0, 0};              // the screen buffer's size at start
 std::atomic<bool> opened{false};    // open() has run: there is something to put back
-std::atomic<bool> restored{false};  // restore() has run (it may race with Ctrl+C's thread)
+std::atomic<bool> restored_{false};  // restore() has run (it may race with Ctrl+C's thread)
 
 // A smaller buffer would wrap the rules and the farewell, and scroll the result.
 void growBuffer() {
@@ -46,7 +46,7 @@ int lastDrawnRow() {
 
 // Leaving in the middle of the game: the prompt that follows goes below its screen.
 void leaveMidGame() {
-    if (outIsConsole && !restored) SetConsoleCursorPosition(out, COORD{0, SHORT(lastDrawnRow() + 1)});
+    if (outIsConsole && !restored_) SetConsoleCursorPosition(out, COORD{0, SHORT(lastDrawnRow() + 1)});
     console_state::restore();
 }
 
@@ -91,7 +91,7 @@ void open() {
 }
 
 void restore() {
-    if (!opened || restored.exchange(true)) return;
+    if (!opened || restored_.exchange(true)) return;
     if (outIsConsole) {
         SetConsoleTextAttribute(out, foundAttribute);
         SetConsoleMode(out, foundOutMode);
@@ -104,6 +104,8 @@ void endOfInput() {
     std::fputs("x-and-0: input closed\n", stderr);
     std::exit(1);
 }
+
+bool restored() { return restored_; }
 
 HANDLE input() { return in; }
 bool inputIsConsole() { return inIsConsole; }

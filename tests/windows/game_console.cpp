@@ -24,11 +24,11 @@ HANDLE openConsole(const char* name) {
 }
 
 // The game is beside this program, as in the build folder.
-std::string gamePath() {
+std::string gamePath(const std::string& program) {
     char self[MAX_PATH];
     const DWORD n = GetModuleFileNameA(nullptr, self, MAX_PATH);
     std::string path(self, n);
-    return path.substr(0, path.find_last_of("\\/") + 1) + "x-and-0.exe";
+    return path.substr(0, path.find_last_of("\\/") + 1) + program;
 }
 
 // Ctrl+C and Ctrl+Break typed into the console reach every program attached to
@@ -87,7 +87,7 @@ GameConsole::GameConsole(const ConsoleSetup& setup) {
     start.hStdOutput = out_;
     start.hStdError = out_;
     PROCESS_INFORMATION game{};
-    std::string path = gamePath();
+    std::string path = gamePath(setup.program);
     std::string command = "\"" + path + "\"";
     if (!setup.arguments.empty()) command += " " + setup.arguments;
     if (!CreateProcessA(path.c_str(), &command[0], nullptr, nullptr, TRUE,
