@@ -59,6 +59,23 @@ BOOL WINAPI onControl(DWORD event) {
     return FALSE;
 }
 
+// Wine ends the thread a Ctrl+Break lands on, the game's own, calling no handler:
+// this thread, which waits for that, then leaves as Ctrl+Break does. (At any
+// other end of the game, the process ends this thread first.)
+DWORD WINAPI watchGame(void* gameThread) {
+    WaitForSingleObject(static_cast<HANDLE>(gameThread), INFINITE);
+    leaveMidGame();
+    ExitProcess(DWORD(STATUS_CONTROL_C_EXIT));
+}
+
+void startWatching() {
+    HANDLE self = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self, SYNCHRONIZE, FALSE,
+                         0))
+        return;
+    if (const HANDLE watcher = CreateThread(nullptr, 0, watchGame, self, 0, nullptr)) CloseHandle(watcher);
+}
+
 }  // namespace
 
 namespace console_state {
@@ -88,6 +105,7 @@ void open() {
     if (inIsConsole)
         SetConsoleMode(in, foundInMode | ENABLE_PROCESSED_INPUT);  // Ctrl+C is a signal, not a key
     SetConsoleCtrlHandler(onControl, TRUE);
+    startWatching();
 }
 
 void restore() {
