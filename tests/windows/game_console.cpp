@@ -1,5 +1,6 @@
 #include "game_console.h"
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -36,13 +37,17 @@ std::string gamePath(const std::string& program) {
 BOOL WINAPI stay(DWORD) { return TRUE; }
 
 void sizeConsole(HANDLE out, SHORT cols, SHORT rows) {
-    // The window never exceeds the buffer: shrink it first, then size the
-    // buffer, then give the window the buffer's size.
-    SMALL_RECT tiny{0, 0, 0, 0};
-    SetConsoleWindowInfo(out, TRUE, &tiny);
+    // The window is given the size it keeps before the buffer is: made any other
+    // size, a window manager may size it again later, and wine then grows the
+    // buffer to fit. The window never exceeds the buffer, so the buffer first
+    // holds both sizes.
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(out, &info)) throw std::runtime_error(lastError("GetConsoleScreenBufferInfo"));
+    SetConsoleScreenBufferSize(out, COORD{std::max(info.dwSize.X, cols), std::max(info.dwSize.Y, rows)});
+    const SMALL_RECT window{0, 0, SHORT(cols - 1), SHORT(rows - 1)};
+    SetConsoleWindowInfo(out, TRUE, &window);
     if (!SetConsoleScreenBufferSize(out, COORD{cols, rows}))
         throw std::runtime_error(lastError("SetConsoleScreenBufferSize"));
-    SMALL_RECT window{0, 0, SHORT(cols - 1), SHORT(rows - 1)};
     SetConsoleWindowInfo(out, TRUE, &window);
 }
 
