@@ -122,8 +122,8 @@ namespace {
 class Counting : public console_session::Observer {
 public:
     void caretSet(int x, int y) override {
-        shared->naiveBytes +=
-            static_cast<long>(std::string("\x1b[" + std::to_string(y + 1) + ';' + std::to_string(x + 1) + 'H').size());
+        shared->naiveBytes += static_cast<long>(
+            std::string("\x1b[" + std::to_string(y + 1) + ';' + std::to_string(x + 1) + 'H').size());
     }
     void attributeSet(int attribute) override {
         shared->naiveBytes += static_cast<long>(term::sgr(static_cast<std::uint8_t>(attribute)).size());

@@ -24,6 +24,7 @@ bool opened = false;             // the first GetStdHandle has run
 bool offscreen = false;          // no terminal: tests look at the buffer alone
 int terminalRows = 24;           // the terminal's height as last measured
 HANDLE const CONSOLE = &screen;  // the one handle there is
+
 console_session::Observer quiet;  // told when no one else is
 console_session::Observer* observer = &quiet;
 

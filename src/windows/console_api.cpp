@@ -21,9 +21,9 @@
 
 namespace {
 
-term::Screen screen;  // what the game drew
-win::Frame frame;     // what the console shows
-HANDLE out = nullptr;  // the console drawn on through the buffer; null before, or with no console
+term::Screen screen;              // what the game drew
+win::Frame frame;                 // what the console shows
+HANDLE out = nullptr;             // the console drawn on through the buffer; null before, or with no console
 console_session::Observer quiet;  // told when no one else is
 console_session::Observer* observer = &quiet;
 

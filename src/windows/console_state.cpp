@@ -19,9 +19,9 @@ bool inIsConsole = false;           // in is a console, and its mode was noted
 WORD foundAttribute = 0;            // the colour in force at start
 DWORD foundOutMode = 0;             // the output and input modes at start
 DWORD foundInMode = 0;
-COORD foundSize{0, 0};              // the screen buffer's size at start
-std::atomic<bool> opened{false};    // open() has run: there is something to put back
-std::atomic<bool> restored_{false};  // restore() has run (it may race with Ctrl+C's thread)
+COORD foundSize{0, 0};             // the screen buffer's size at start
+std::atomic<bool> opened{false};   // open() has run: there is something to put back
+std::atomic<bool> putBack{false};  // restore() has run (it may race with Ctrl+C's thread)
 
 // A smaller buffer would wrap the rules and the farewell, and scroll the result.
 void growBuffer() {
@@ -46,7 +46,7 @@ int lastDrawnRow() {
 
 // Leaving in the middle of the game: the prompt that follows goes below its screen.
 void leaveMidGame() {
-    if (outIsConsole && !restored_) SetConsoleCursorPosition(out, COORD{0, SHORT(lastDrawnRow() + 1)});
+    if (outIsConsole && !putBack) SetConsoleCursorPosition(out, COORD{0, SHORT(lastDrawnRow() + 1)});
     console_state::restore();
 }
 
@@ -70,8 +70,8 @@ DWORD WINAPI watchGame(void* gameThread) {
 
 void startWatching() {
     HANDLE self = nullptr;
-    if (!DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self, SYNCHRONIZE, FALSE,
-                         0))
+    if (!DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self, SYNCHRONIZE,
+                         FALSE, 0))
         return;
     if (const HANDLE watcher = CreateThread(nullptr, 0, watchGame, self, 0, nullptr)) CloseHandle(watcher);
 }
@@ -109,7 +109,7 @@ void open() {
 }
 
 void restore() {
-    if (!opened || restored_.exchange(true)) return;
+    if (!opened || putBack.exchange(true)) return;
     if (outIsConsole) {
         SetConsoleTextAttribute(out, foundAttribute);
         SetConsoleMode(out, foundOutMode);
@@ -123,7 +123,7 @@ void endOfInput() {
     std::exit(1);
 }
 
-bool restored() { return restored_; }
+bool restored() { return putBack; }
 
 HANDLE input() { return in; }
 bool inputIsConsole() { return inIsConsole; }

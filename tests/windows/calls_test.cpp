@@ -97,7 +97,8 @@ TEST(WindowsConsole, ConsoleOutputCallsPerKeyInAScriptedGame) {
     auto key = [&](Kind kind, const std::function<void()>& press) {
         press();
         const int calls = report.frameAfter(frames, game);
-        ASSERT_GE(calls, 0) << "no frame reported after key " << frames << " (" << kKindNames[int(kind)] << ")";
+        ASSERT_GE(calls, 0) << "no frame reported after key " << frames << " (" << kKindNames[int(kind)]
+                            << ")";
         frames++;
         Tally& t = tallies[kind];
         t.keys++;
@@ -143,7 +144,8 @@ TEST(WindowsConsole, ConsoleOutputCallsPerKeyInAScriptedGame) {
 
     std::printf("console output calls per key (keys, most, mean):\n");
     for (const auto& [kind, t] : tallies)
-        std::printf("  %-12s %3d  %2d  %5.2f\n", kKindNames[int(kind)], t.keys, t.most, double(t.total) / t.keys);
+        std::printf("  %-12s %3d  %2d  %5.2f\n", kKindNames[int(kind)], t.keys, t.most,
+                    double(t.total) / t.keys);
 
     const struct {
         Kind kind;

@@ -42,7 +42,8 @@ void sizeConsole(HANDLE out, SHORT cols, SHORT rows) {
     // buffer to fit. The window never exceeds the buffer, so the buffer first
     // holds both sizes.
     CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!GetConsoleScreenBufferInfo(out, &info)) throw std::runtime_error(lastError("GetConsoleScreenBufferInfo"));
+    if (!GetConsoleScreenBufferInfo(out, &info))
+        throw std::runtime_error(lastError("GetConsoleScreenBufferInfo"));
     SetConsoleScreenBufferSize(out, COORD{std::max(info.dwSize.X, cols), std::max(info.dwSize.Y, rows)});
     const SMALL_RECT window{0, 0, SHORT(cols - 1), SHORT(rows - 1)};
     SetConsoleWindowInfo(out, TRUE, &window);

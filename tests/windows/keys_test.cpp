@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Record{"Enter", VK_RETURN, L'\r', 0, true, 1, "\r"},
                       // The grey arrows as _getch gives them: 0xE0 and the scan code (Left is 0x4B).
                       Record{"GreyLeft", VK_LEFT, 0, ENHANCED_KEY, true, 1, "\xE0\x4B", 0x4B},
-                      Record{"CtrlGreyLeft", VK_LEFT, 0, ENHANCED_KEY | LEFT_CTRL_PRESSED, true, 1, "\xE0\x73", 0x4B},
+                      Record{"CtrlGreyLeft", VK_LEFT, 0, ENHANCED_KEY | LEFT_CTRL_PRESSED, true, 1,
+                             "\xE0\x73", 0x4B},
                       Record{"F1", VK_F1, 0, 0, true, 1, std::string("\0\x3B", 2), 0x3B}),
     [](const ::testing::TestParamInfo<Record>& info) { return std::string(info.param.name); });
 
