@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <stdexcept>
 
 namespace xo_win {
@@ -52,6 +53,42 @@ void sizeConsole(HANDLE out, SHORT cols, SHORT rows) {
     SetConsoleWindowInfo(out, TRUE, &window);
 }
 
+// Under wine, a console window handed to a window manager is sized by it, when it
+// likes, and wine's console follows by growing the buffer to fit. So the console
+// made for the game is kept from any window manager, through wine's own setting
+// for that (the X11 driver's "Managed"), put back as the tests end.
+class UnmanagedUnderWine {
+public:
+    UnmanagedUnderWine() {
+        if (!GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version")) return;  // not wine
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\X11 Driver", 0, nullptr, 0,
+                            KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key_, nullptr) != ERROR_SUCCESS) {
+            key_ = nullptr;
+            return;
+        }
+        DWORD size = sizeof found_ - 1;
+        hadOne_ = RegQueryValueExA(key_, "Managed", nullptr, nullptr, reinterpret_cast<BYTE*>(found_),
+                                   &size) == ERROR_SUCCESS;
+        RegSetValueExA(key_, "Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>("N"), 2);
+    }
+    ~UnmanagedUnderWine() {
+        if (!key_) return;
+        if (hadOne_)
+            RegSetValueExA(key_, "Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>(found_),
+                           DWORD(strlen(found_) + 1));
+        else
+            RegDeleteValueA(key_, "Managed");
+        RegCloseKey(key_);
+    }
+    UnmanagedUnderWine(const UnmanagedUnderWine&) = delete;
+    UnmanagedUnderWine& operator=(const UnmanagedUnderWine&) = delete;
+
+private:
+    HKEY key_ = nullptr;
+    char found_[32] = {};
+    bool hadOne_ = false;
+};
+
 }  // namespace
 
 std::string Screen::dump() const {
@@ -68,6 +105,7 @@ GameConsole::GameConsole(const ConsoleSetup& setup) {
     // A console of our own, new for each game: wine makes it a window, so
     // without a display (DISPLAY) it is there in name only and the next step fails.
     FreeConsole();
+    static const UnmanagedUnderWine unmanaged;  // from the first console to the end of the tests
     if (!AllocConsole()) throw std::runtime_error(lastError("AllocConsole"));
     SetConsoleCtrlHandler(stay, TRUE);
     in_ = openConsole("CONIN$");
