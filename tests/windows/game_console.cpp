@@ -1,6 +1,8 @@
 #include "game_console.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <stdexcept>
 
 namespace xo_win {
@@ -24,11 +26,11 @@ HANDLE openConsole(const char* name) {
 }
 
 // The game is beside this program, as in the build folder.
-std::string gamePath() {
+std::string gamePath(const std::string& program) {
     char self[MAX_PATH];
     const DWORD n = GetModuleFileNameA(nullptr, self, MAX_PATH);
     std::string path(self, n);
-    return path.substr(0, path.find_last_of("\\/") + 1) + "x-and-0.exe";
+    return path.substr(0, path.find_last_of("\\/") + 1) + program;
 }
 
 // Ctrl+C and Ctrl+Break typed into the console reach every program attached to
@@ -36,15 +38,56 @@ std::string gamePath() {
 BOOL WINAPI stay(DWORD) { return TRUE; }
 
 void sizeConsole(HANDLE out, SHORT cols, SHORT rows) {
-    // The window never exceeds the buffer: shrink it first, then size the
-    // buffer, then give the window the buffer's size.
-    SMALL_RECT tiny{0, 0, 0, 0};
-    SetConsoleWindowInfo(out, TRUE, &tiny);
+    // The window is given the size it keeps before the buffer is: made any other
+    // size, a window manager may size it again later, and wine then grows the
+    // buffer to fit. The window never exceeds the buffer, so the buffer first
+    // holds both sizes.
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(out, &info))
+        throw std::runtime_error(lastError("GetConsoleScreenBufferInfo"));
+    SetConsoleScreenBufferSize(out, COORD{std::max(info.dwSize.X, cols), std::max(info.dwSize.Y, rows)});
+    const SMALL_RECT window{0, 0, SHORT(cols - 1), SHORT(rows - 1)};
+    SetConsoleWindowInfo(out, TRUE, &window);
     if (!SetConsoleScreenBufferSize(out, COORD{cols, rows}))
         throw std::runtime_error(lastError("SetConsoleScreenBufferSize"));
-    SMALL_RECT window{0, 0, SHORT(cols - 1), SHORT(rows - 1)};
     SetConsoleWindowInfo(out, TRUE, &window);
 }
+
+// Under wine, a console window handed to a window manager is sized by it, when it
+// likes, and wine's console follows by growing the buffer to fit. So the console
+// made for the game is kept from any window manager, through wine's own setting
+// for that (the X11 driver's "Managed"), put back as the tests end.
+class UnmanagedUnderWine {
+public:
+    UnmanagedUnderWine() {
+        if (!GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version")) return;  // not wine
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\X11 Driver", 0, nullptr, 0,
+                            KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key_, nullptr) != ERROR_SUCCESS) {
+            key_ = nullptr;
+            return;
+        }
+        DWORD size = sizeof found_ - 1;
+        hadOne_ = RegQueryValueExA(key_, "Managed", nullptr, nullptr, reinterpret_cast<BYTE*>(found_),
+                                   &size) == ERROR_SUCCESS;
+        RegSetValueExA(key_, "Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>("N"), 2);
+    }
+    ~UnmanagedUnderWine() {
+        if (!key_) return;
+        if (hadOne_)
+            RegSetValueExA(key_, "Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>(found_),
+                           DWORD(strlen(found_) + 1));
+        else
+            RegDeleteValueA(key_, "Managed");
+        RegCloseKey(key_);
+    }
+    UnmanagedUnderWine(const UnmanagedUnderWine&) = delete;
+    UnmanagedUnderWine& operator=(const UnmanagedUnderWine&) = delete;
+
+private:
+    HKEY key_ = nullptr;
+    char found_[32] = {};
+    bool hadOne_ = false;
+};
 
 }  // namespace
 
@@ -62,6 +105,7 @@ GameConsole::GameConsole(const ConsoleSetup& setup) {
     // A console of our own, new for each game: wine makes it a window, so
     // without a display (DISPLAY) it is there in name only and the next step fails.
     FreeConsole();
+    static const UnmanagedUnderWine unmanaged;  // from the first console to the end of the tests
     if (!AllocConsole()) throw std::runtime_error(lastError("AllocConsole"));
     SetConsoleCtrlHandler(stay, TRUE);
     in_ = openConsole("CONIN$");
@@ -87,7 +131,7 @@ GameConsole::GameConsole(const ConsoleSetup& setup) {
     start.hStdOutput = out_;
     start.hStdError = out_;
     PROCESS_INFORMATION game{};
-    std::string path = gamePath();
+    std::string path = gamePath(setup.program);
     std::string command = "\"" + path + "\"";
     if (!setup.arguments.empty()) command += " " + setup.arguments;
     if (!CreateProcessA(path.c_str(), &command[0], nullptr, nullptr, TRUE,
