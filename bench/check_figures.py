@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Checks x-and-0-bench's counters (its JSON output) against the figures the
 console layer must reach, on a terminal with BCE and on one without. Counts are
-exact; the frame time only has to stay far below a millisecond."""
+exact; the frame time only has to stay far below a millisecond.
+
+With --same-as OTHER.json, also checks that every count equals OTHER's: the same
+game counted by another build (e.g. with link-time optimisation)."""
 import json
 import sys
 
@@ -40,20 +43,50 @@ def check(name, c):
     return failed
 
 
-def main(path):
+# Counters that are times, or follow from the number of iterations run.
+NOT_COUNTS = {"frame_ns", "compute_ns", "iterations", "real_time", "cpu_time"}
+TERMINALS = (("bce", "bce:1"), ("no BCE", "bce:0"))
+
+
+def load(path):
     with open(path) as f:
         runs = {b["name"]: b for b in json.load(f)["benchmarks"] if b["name"].startswith("ScriptedGame")}
-    failed = 0
-    for name, arg in (("bce", "bce:1"), ("no BCE", "bce:0")):
+    found = {}
+    for name, arg in TERMINALS:
         run = next((r for n, r in runs.items() if arg in n.split("/")), None)
         if run is None:
             sys.exit(f"no ScriptedGame run with {arg} in {path}")
         if run.get("error_occurred"):
             sys.exit(f"the benchmark failed ({name}): " + run.get("error_message", "?"))
-        failed += check(name, run)
+        found[name] = run
+    return found
+
+
+def same_counts(name, run, other, other_path):
+    differ = [k for k, v in run.items() if isinstance(v, (int, float)) and k not in NOT_COUNTS
+              and other.get(k) != v]
+    for k in differ:
+        print(f"FAIL {name}: {k} is {run[k]}, {other.get(k)} in {other_path}")
+    if not differ:
+        print(f"ok   {name}: every count as in {other_path}")
+    return len(differ)
+
+
+def main(args):
+    other_path = None
+    if len(args) >= 2 and args[0] == "--same-as":
+        other_path, args = args[1], args[2:]
+    path = args[0] if args else "bench.json"
+    runs = load(path)
+    others = load(other_path) if other_path else {}
+    failed = 0
+    for name, _ in TERMINALS:
+        failed += check(name, runs[name])
+        if other_path:
+            failed += same_counts(name, runs[name], others[name], other_path)
     if failed:
         sys.exit(f"{failed} figure(s) not reached")
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "bench.json")
+    main(sys.argv[1:])

@@ -9,7 +9,7 @@
 // The game is played twice: with TERM naming a terminal that has BCE, and with
 // one that has not (GNU screen), where every blank must be painted.
 //
-// Link-time wrappers (see CMakeLists.txt) add, inside the child:
+// An observer of the console layer (console_session.h) adds, inside the child:
 //  - what a naive console would have sent for the same calls: every caret move
 //    as CUP, every colour change as a full SGR, every character of text;
 //  - the time the layer takes to compute a frame and to write it;
@@ -40,6 +40,7 @@
 
 #include "board.h"
 #include "console_api.h"
+#include "console_session.h"
 #include "render.h"
 #include "screen.h"
 
@@ -115,65 +116,47 @@ private:
 
 }  // namespace
 
-// The wrapped symbols are the C++ names of the layer's functions; see CMakeLists.txt.
-// Declared with C linkage only to take those names: they are still called as C++.
-#ifdef __clang__
-#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
-#endif
-extern "C" {
-BOOL __real__Z24SetConsoleCursorPositionPv5COORD(HANDLE, COORD);
-BOOL __real__Z23SetConsoleTextAttributePvt(HANDLE, WORD);
-void __real__Z11clearScreenv();
-std::string __real__ZN4term8Renderer5frameB5cxx11ERKNS_6ScreenE(term::Renderer*, const term::Screen&);
-bool __real__ZN4term8writeAllEiRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE(int,
-                                                                                      const std::string&);
+namespace {
 
-BOOL __wrap__Z24SetConsoleCursorPositionPv5COORD(HANDLE console, COORD at) {
-    shared->naiveBytes += static_cast<long>(
-        std::string("\x1b[" + std::to_string(at.Y + 1) + ';' + std::to_string(at.X + 1) + 'H').size());
-    return __real__Z24SetConsoleCursorPositionPv5COORD(console, at);
-}
+// Told by the layer, inside the child, of the game's calls and of each frame.
+class Counting : public console_session::Observer {
+public:
+    void caretSet(int x, int y) override {
+        shared->naiveBytes += static_cast<long>(
+            std::string("\x1b[" + std::to_string(y + 1) + ';' + std::to_string(x + 1) + 'H').size());
+    }
+    void attributeSet(int attribute) override {
+        shared->naiveBytes += static_cast<long>(term::sgr(static_cast<std::uint8_t>(attribute)).size());
+    }
+    void cleared() override { shared->naiveBytes += static_cast<long>(std::strlen("\x1b[2J\x1b[1;1H")); }
+    void frameBegins() override {
+        // The computer's moves fixed: rand() starts again from the same seed before every key.
+        std::srand(1);
+        frameStarted = nanosNow();
+        sent = false;
+    }
+    void frameComputed() override {
+        shared->computeNanos += nanosNow() - frameStarted;
+        shared->frames += 1;
+        if (lastFrame.update(console_session::buffer())) shared->changedFrames += 1;
+        shared->cursorX = xo::tabelX;
+        shared->cursorY = xo::tabelY;
+        for (int x = 0; x < 3; x++)
+            for (int y = 0; y < 3; y++) shared->placed[x][y] = xo::joc[x][y].definitiv;
+        shared->roundOver = xo::joc_terminat;
+    }
+    void outputCall() override { sent = true; }
+    void frameEnds() override {
+        if (!sent) return;
+        shared->frameNanos += nanosNow() - frameStarted;
+        shared->sentFrames += 1;
+    }
 
-BOOL __wrap__Z23SetConsoleTextAttributePvt(HANDLE console, WORD attribute) {
-    shared->naiveBytes += static_cast<long>(term::sgr(static_cast<std::uint8_t>(attribute)).size());
-    return __real__Z23SetConsoleTextAttributePvt(console, attribute);
-}
+private:
+    bool sent = false;
+};
 
-void __wrap__Z11clearScreenv() {
-    shared->naiveBytes += static_cast<long>(std::strlen("\x1b[2J\x1b[1;1H"));
-    __real__Z11clearScreenv();
-}
-
-std::string __wrap__ZN4term8Renderer5frameB5cxx11ERKNS_6ScreenE(term::Renderer* renderer,
-                                                                const term::Screen& screen) {
-    frameStarted = nanosNow();
-    std::string frame = __real__ZN4term8Renderer5frameB5cxx11ERKNS_6ScreenE(renderer, screen);
-    shared->computeNanos += nanosNow() - frameStarted;
-    shared->frames += 1;
-    if (lastFrame.update(screen)) shared->changedFrames += 1;
-    shared->cursorX = xo::tabelX;
-    shared->cursorY = xo::tabelY;
-    for (int x = 0; x < 3; x++)
-        for (int y = 0; y < 3; y++) shared->placed[x][y] = xo::joc[x][y].definitiv;
-    shared->roundOver = xo::joc_terminat;
-    return frame;
-}
-
-bool __wrap__ZN4term8writeAllEiRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE(
-    int fd, const std::string& bytes) {
-    const bool written =
-        __real__ZN4term8writeAllEiRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE(fd, bytes);
-    shared->frameNanos += nanosNow() - frameStarted;
-    shared->sentFrames += 1;
-    return written;
-}
-
-// The seed of the computer's moves.
-time_t __wrap_time(time_t* out) {
-    if (out) *out = 1;
-    return 1;
-}
-}
+}  // namespace
 
 namespace {
 
@@ -210,6 +193,8 @@ const char* const TERMS[] = {"screen", "xterm-256color"};  // by the benchmark's
     setenv("TERM", term, 1);
     dup2(input, STDIN_FILENO);
     dup2(output, STDOUT_FILENO);
+    static Counting counting;  // outlives the game, whose last frame comes at exit
+    console_session::observe(&counting);
     GetStdHandle(STD_OUTPUT_HANDLE);  // opens the console, as the game's first call does
     // exit() leaves this frame in place, so `naive` outlives the streams' last flush.
     NaiveText naive(std::cout.rdbuf());

@@ -5,10 +5,12 @@ if(NOT WIN32)
   return()
 endif()
 
+# The buffer of cells is the POSIX layer's, which knows nothing of terminals.
 target_sources(xo_game PRIVATE
   src/windows/console_state.cpp
-  src/windows/console_stream.cpp
-  src/windows/keys.cpp)
+  src/windows/frame.cpp
+  src/windows/keys.cpp
+  src/posix/screen.cpp)
 
 enable_language(RC)
 configure_file(src/windows/version.rc.in ${PROJECT_BINARY_DIR}/version.rc @ONLY)

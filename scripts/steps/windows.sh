@@ -19,10 +19,12 @@ export WINEPREFIX=$tmp/wine WINEDEBUG=-all
 unset DISPLAY WAYLAND_DISPLAY
 prefix=
 xvfb=
+wm=
 finish() {
   # A prefix still being made is let finish first, so that nothing of it outlives this.
   [ -z "$prefix" ] || wait "$prefix" 2>/dev/null || true
   wineserver -k 2>/dev/null || true
+  [ -z "$wm" ] || kill "$wm" 2>/dev/null || true
   [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
   rm -rf "$tmp"
 }
@@ -60,6 +62,15 @@ wait "$prefix" || { echo "windows: the wine prefix could not be made" >&2; exit 
 prefix=
 ctest --test-dir build/windows -LE windows-console --output-on-failure -j2
 ctest --test-dir build/windows -L windows-console --output-on-failure
+# Again with a window manager on the display, which may size the console's window
+# as it likes: the driver must not depend on there being none.
+scripts/install-missing openbox
+openbox </dev/null >/dev/null 2>&1 &
+wm=$!
+ctest --test-dir build/windows -L windows-console --output-on-failure
+kill "$wm"
+wait "$wm" 2>/dev/null || true
+wm=
 ctest --test-dir build/windows-e2e -L wine --output-on-failure
 
 # The zip: the .exe, stripped, at its top with the README (and the licence).

@@ -30,6 +30,9 @@ bool mouseOn = false;            // switched on, as far as the terminal knows
 HANDLE const CONSOLE = &screen;  // the one handle there is
 static_assert(KEY_CLICK == term::KEY_CLICK, "a click is the same key to the game and to the decoder");
 
+console_session::Observer quiet;  // told when no one else is
+console_session::Observer* observer = &quiet;
+
 // The game's text stream, written straight into the buffer, unbuffered, so each
 // character lands at the caret and in the colours in force when it was written.
 class ScreenStream : public std::streambuf {
@@ -55,6 +58,7 @@ void fitTerminal() {
 
 void present() {
     if (offscreen) return;
+    observer->frameBegins();
     std::string frame = renderer.frame(screen);
     // On with the first frame, and again with the repaint after a stop.
     if (mouseWanted && !mouseOn) {
@@ -62,10 +66,15 @@ void present() {
         frame += term::ansi::MOUSE_ON;
         mouseOn = true;
     }
+    observer->frameComputed();
     // Set before the frame goes out: a signal during the write still finds
     // the caret's way out below everything this frame draws.
     term::ttyKeepBelow(screen.inkBottom(), terminalRows);
-    if (!frame.empty() && !term::writeAll(STDOUT_FILENO, frame)) term::ttyOutputFailed(errno);
+    if (!frame.empty()) {
+        if (!term::writeAll(STDOUT_FILENO, frame)) term::ttyOutputFailed(errno);
+        observer->outputCall();
+    }
+    observer->frameEnds();
 }
 
 void onSignal() {
@@ -83,7 +92,12 @@ void onSignal() {
 
 void closeConsole() {
     term::ttyKeepBelow(screen.inkBottom(), terminalRows);  // for a signal during the last frame
-    term::ttyClose(renderer.frame(screen));
+    observer->frameBegins();
+    const std::string frame = renderer.frame(screen);
+    observer->frameComputed();
+    term::ttyClose(frame);  // the last frame and the colours reset, in one write
+    observer->outputCall();
+    observer->frameEnds();
 }
 
 void openConsole() {
@@ -111,10 +125,12 @@ HANDLE GetStdHandle(DWORD which) {
 }
 
 BOOL SetConsoleCursorPosition(HANDLE console, COORD position) {
+    observer->caretSet(position.X, position.Y);
     return console == CONSOLE && screen.moveCaret(position.X, position.Y);
 }
 
 BOOL SetConsoleTextAttribute(HANDLE console, WORD attribute) {
+    observer->attributeSet(attribute);
     if (console != CONSOLE) return false;
     screen.setAttr(static_cast<std::uint8_t>(attribute));
     return true;
@@ -136,7 +152,10 @@ COORD clickPosition() {
 
 void leaveMouseAlone() { mouseAllowed = false; }
 
-void clearScreen() { screen.clear(); }
+void clearScreen() {
+    observer->cleared();
+    screen.clear();
+}
 
 namespace console_session {
 
@@ -146,5 +165,7 @@ void useOffscreen() {
 }
 
 const term::Screen& buffer() { return screen; }
+
+void observe(Observer* o) { observer = o ? o : &quiet; }
 
 }  // namespace console_session

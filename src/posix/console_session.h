@@ -1,6 +1,7 @@
-// What tests may ask of the POSIX console beyond the game's own calls.
+// What tests and the benchmark may ask of the POSIX console beyond the game's own calls.
 #pragma once
 
+#include "console_observer.h"
 #include "screen.h"
 
 namespace console_session {

@@ -1,9 +1,27 @@
-// The Windows console operations the game uses: the real API, under the same names
-// as the POSIX layer in src/posix/, so that the game code is the same everywhere.
+// The Windows console operations the game uses, under the same names as the
+// POSIX layer in src/posix/, so that the game code is the same everywhere.
 #pragma once
 
-// GetStdHandle, SetConsoleCursorPosition, SetConsoleTextAttribute
 #include <windows.h>
+
+// The layer behind the game's console calls. Once the game has cleared the screen
+// of a console, its caret moves, colours and text land in a buffer of cells, and
+// only the cells that changed are written just before each key is awaited; before
+// that, or when the output is no console, they go to the console API as they are.
+namespace console_layer {
+
+HANDLE getStdHandle(DWORD which);
+BOOL setCaret(HANDLE console, COORD position);
+BOOL setAttribute(HANDLE console, WORD attribute);
+// Brings the console up to date with the buffer: done before each key is awaited.
+void present();
+
+}  // namespace console_layer
+
+// The game calls these by their API names; they reach the layer.
+#define GetStdHandle console_layer::getStdHandle
+#define SetConsoleCursorPosition console_layer::setCaret
+#define SetConsoleTextAttribute console_layer::setAttribute
 
 // system("cls"): a blank screen in the colour in force, caret at (0, 0).
 void clearScreen();

@@ -19,9 +19,9 @@ bool inIsConsole = false;           // in is a console, and its mode was noted
 WORD foundAttribute = 0;            // the colour in force at start
 DWORD foundOutMode = 0;             // the output and input modes at start
 DWORD foundInMode = 0;
-COORD foundSize{0, 0};              // the screen buffer's size at start
-std::atomic<bool> opened{false};    // open() has run: there is something to put back
-std::atomic<bool> restored{false};  // restore() has run (it may race with Ctrl+C's thread)
+COORD foundSize{0, 0};             // the screen buffer's size at start
+std::atomic<bool> opened{false};   // open() has run: there is something to put back
+std::atomic<bool> putBack{false};  // restore() has run (it may race with Ctrl+C's thread)
 
 // A smaller buffer would wrap the rules and the farewell, and scroll the result.
 void growBuffer() {
@@ -46,7 +46,7 @@ int lastDrawnRow() {
 
 // Leaving in the middle of the game: the prompt that follows goes below its screen.
 void leaveMidGame() {
-    if (outIsConsole && !restored) SetConsoleCursorPosition(out, COORD{0, SHORT(lastDrawnRow() + 1)});
+    if (outIsConsole && !putBack) SetConsoleCursorPosition(out, COORD{0, SHORT(lastDrawnRow() + 1)});
     console_state::restore();
 }
 
@@ -57,6 +57,23 @@ BOOL WINAPI onControl(DWORD event) {
     leaveMidGame();
     if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) ExitProcess(DWORD(STATUS_CONTROL_C_EXIT));
     return FALSE;
+}
+
+// Wine ends the thread a Ctrl+Break lands on, the game's own, calling no handler:
+// this thread, which waits for that, then leaves as Ctrl+Break does. (At any
+// other end of the game, the process ends this thread first.)
+DWORD WINAPI watchGame(void* gameThread) {
+    WaitForSingleObject(static_cast<HANDLE>(gameThread), INFINITE);
+    leaveMidGame();
+    ExitProcess(DWORD(STATUS_CONTROL_C_EXIT));
+}
+
+void startWatching() {
+    HANDLE self = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self, SYNCHRONIZE,
+                         FALSE, 0))
+        return;
+    if (const HANDLE watcher = CreateThread(nullptr, 0, watchGame, self, 0, nullptr)) CloseHandle(watcher);
 }
 
 }  // namespace
@@ -88,10 +105,11 @@ void open() {
     if (inIsConsole)
         SetConsoleMode(in, foundInMode | ENABLE_PROCESSED_INPUT);  // Ctrl+C is a signal, not a key
     SetConsoleCtrlHandler(onControl, TRUE);
+    startWatching();
 }
 
 void restore() {
-    if (!opened || restored.exchange(true)) return;
+    if (!opened || putBack.exchange(true)) return;
     if (outIsConsole) {
         SetConsoleTextAttribute(out, foundAttribute);
         SetConsoleMode(out, foundOutMode);
@@ -104,6 +122,8 @@ void endOfInput() {
     std::fputs("x-and-0: input closed\n", stderr);
     std::exit(1);
 }
+
+bool restored() { return putBack; }
 
 HANDLE input() { return in; }
 bool inputIsConsole() { return inIsConsole; }

@@ -16,6 +16,8 @@ void open();
 
 // Puts back the attribute and the modes; only the first call does anything.
 void restore();
+// restore() has run: nothing more is drawn.
+bool restored();
 
 // The end of keys: the console put back below the game's screen, a message on
 // standard error, and exit status 1.

@@ -1,7 +1,7 @@
-// The game's keys on Windows, as the runtime's _getch gives them, read with the
-// console's input mode as the player had it plus Ctrl+C as a signal.
-#include <algorithm>
-#include <string>
+// The game's keys on Windows, as the runtime's _getch gives them, read as
+// characters whatever the keyboard layout, with the console's input mode as the
+// player had it plus Ctrl+C as a signal.
+#include "keys.h"
 
 #include "console_api.h"
 #include "console_state.h"
@@ -31,6 +31,13 @@ bool isModifier(WORD vk) {
     }
 }
 
+// The keys _getch gives as 0 or 0xE0 and a code: the cursor block, the keypad's
+// centre and the function keys.
+bool isExtended(WORD vk) {
+    return (vk >= VK_PRIOR && vk <= VK_DOWN) || vk == VK_INSERT || vk == VK_DELETE || vk == VK_CLEAR ||
+           (vk >= VK_F1 && vk <= VK_F24);
+}
+
 // The code after 0 or 0xE0, as the runtime gives it: the key's scan code, but the
 // cursor keys with Ctrl have codes of their own (Ctrl+Left is 0x73, an 's').
 char extendedCode(const KEY_EVENT_RECORD& k) {
@@ -45,27 +52,29 @@ char extendedCode(const KEY_EVENT_RECORD& k) {
     return char(k.wVirtualScanCode);
 }
 
-// One key press as bytes: a character, or 0 / 0xE0 (the grey keys) and a code,
-// which is also what Alt with a character gives. Alt+Esc stays Esc: Windows keeps
-// it for itself, and wine's console in a terminal makes Esc of the ESC ESC it reads.
+// One key press as bytes. With Ctrl or Alt only the characters a key of their
+// own gives count: Ctrl+M is Enter, as Ctrl+[ is Esc; and Alt+Esc stays Esc, as
+// Windows keeps it for itself and wine's console in a terminal makes Esc of the
+// ESC ESC it reads.
 std::string bytesOf(const KEY_EVENT_RECORD& k) {
-    const char ch = k.uChar.AsciiChar;
-    const bool alt = (k.dwControlKeyState & kAlt) && !(k.dwControlKeyState & kCtrl);  // AltGr types
-    if (ch && (!alt || ch == '\x1b')) return std::string(1, ch);
-    const char prefix = ch == 0 && (k.dwControlKeyState & ENHANCED_KEY) ? char(0xE0) : 0;
-    return {prefix, extendedCode(k)};
+    const WCHAR ch = k.uChar.UnicodeChar;
+    if (ch == 0) {
+        if (!isExtended(k.wVirtualKeyCode)) return {};  // a dead key, or a key with no character
+        const char prefix = k.dwControlKeyState & ENHANCED_KEY ? char(0xE0) : 0;
+        return {prefix, extendedCode(k)};
+    }
+    if (ch > 0x7F) return {};
+    if ((k.dwControlKeyState & (kCtrl | kAlt)) && ch != L'\r' && ch != L'\x1b' && ch != L'\t' && ch != L'\b')
+        return {};
+    return std::string(1, char(ch));
 }
 
 void readConsoleKey() {
     while (pending.empty()) {
         INPUT_RECORD r;
         DWORD n = 0;
-        if (!ReadConsoleInputA(console_state::input(), &r, 1, &n)) console_state::endOfInput();
-        if (n == 0 || r.EventType != KEY_EVENT) continue;
-        const KEY_EVENT_RECORD& k = r.Event.KeyEvent;
-        if (!k.bKeyDown || isModifier(k.wVirtualKeyCode)) continue;
-        const std::string key = bytesOf(k);
-        for (WORD i = 0; i < std::max<WORD>(k.wRepeatCount, 1); i++) pending += key;
+        if (!ReadConsoleInputW(console_state::input(), &r, 1, &n)) console_state::endOfInput();
+        if (n == 1) pending = win_keys::gameBytes(r);
     }
 }
 
@@ -79,10 +88,27 @@ void readByte() {
 
 }  // namespace
 
+namespace win_keys {
+
+std::string gameBytes(const INPUT_RECORD& record) {
+    if (record.EventType != KEY_EVENT) return {};
+    const KEY_EVENT_RECORD& k = record.Event.KeyEvent;
+    if (!k.bKeyDown || isModifier(k.wVirtualKeyCode)) return {};
+    const std::string key = bytesOf(k);
+    std::string bytes;
+    for (WORD i = 0; i < (k.wRepeatCount > 1 ? k.wRepeatCount : 1); i++) bytes += key;
+    return bytes;
+}
+
+}  // namespace win_keys
+
 namespace xo {
 
 int _getch() {
-    if (pending.empty()) console_state::inputIsConsole() ? readConsoleKey() : readByte();
+    if (pending.empty()) {
+        console_layer::present();
+        console_state::inputIsConsole() ? readConsoleKey() : readByte();
+    }
     const unsigned char c = pending.front();
     pending.erase(0, 1);
     return c;

@@ -1,5 +1,6 @@
 #include "game_console.h"
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -24,11 +25,11 @@ HANDLE openConsole(const char* name) {
 }
 
 // The game is beside this program, as in the build folder.
-std::string gamePath() {
+std::string gamePath(const std::string& program) {
     char self[MAX_PATH];
     const DWORD n = GetModuleFileNameA(nullptr, self, MAX_PATH);
     std::string path(self, n);
-    return path.substr(0, path.find_last_of("\\/") + 1) + "x-and-0.exe";
+    return path.substr(0, path.find_last_of("\\/") + 1) + program;
 }
 
 // Ctrl+C and Ctrl+Break typed into the console reach every program attached to
@@ -36,13 +37,18 @@ std::string gamePath() {
 BOOL WINAPI stay(DWORD) { return TRUE; }
 
 void sizeConsole(HANDLE out, SHORT cols, SHORT rows) {
-    // The window never exceeds the buffer: shrink it first, then size the
-    // buffer, then give the window the buffer's size.
-    SMALL_RECT tiny{0, 0, 0, 0};
-    SetConsoleWindowInfo(out, TRUE, &tiny);
+    // The window is given the size it keeps before the buffer is: made any other
+    // size, a window manager may size it again later, and wine then grows the
+    // buffer to fit. The window never exceeds the buffer, so the buffer first
+    // holds both sizes.
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(out, &info))
+        throw std::runtime_error(lastError("GetConsoleScreenBufferInfo"));
+    SetConsoleScreenBufferSize(out, COORD{std::max(info.dwSize.X, cols), std::max(info.dwSize.Y, rows)});
+    const SMALL_RECT window{0, 0, SHORT(cols - 1), SHORT(rows - 1)};
+    SetConsoleWindowInfo(out, TRUE, &window);
     if (!SetConsoleScreenBufferSize(out, COORD{cols, rows}))
         throw std::runtime_error(lastError("SetConsoleScreenBufferSize"));
-    SMALL_RECT window{0, 0, SHORT(cols - 1), SHORT(rows - 1)};
     SetConsoleWindowInfo(out, TRUE, &window);
 }
 
@@ -87,7 +93,7 @@ GameConsole::GameConsole(const ConsoleSetup& setup) {
     start.hStdOutput = out_;
     start.hStdError = out_;
     PROCESS_INFORMATION game{};
-    std::string path = gamePath();
+    std::string path = gamePath(setup.program);
     std::string command = "\"" + path + "\"";
     if (!setup.arguments.empty()) command += " " + setup.arguments;
     if (!CreateProcessA(path.c_str(), &command[0], nullptr, nullptr, TRUE,

@@ -26,7 +26,8 @@ struct ConsoleSetup {
     // The game leads a process group of its own, which Ctrl+Break can be sent to
     // (and which has Ctrl+C turned off, as Windows does for a new group).
     bool ownGroup = false;
-    std::string arguments;  // after the program's name, e.g. "--help"
+    std::string program = "x-and-0.exe";  // beside the driver
+    std::string arguments;                // after the program's name, e.g. "--help"
 };
 
 // One look at the console: every cell of the screen buffer, and the rest.

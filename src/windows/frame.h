@@ -1,0 +1,38 @@
+// The console brought up to date from the buffer of cells: only the cells that
+// changed, over a few small rectangles, each written with one WriteConsoleOutputW.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+#include "../posix/screen.h"
+#include "console_observer.h"
+
+namespace win {
+
+struct Rect {
+    int left, top, right, bottom;  // inclusive, as in SMALL_RECT
+    int area() const { return (right - left + 1) * (bottom - top + 1); }
+};
+
+// Rectangles that cover every cell marked in `changed` (width x height, row by
+// row): the runs of each row, then any two merged while that rewrites fewer
+// unchanged cells than a console call costs.
+std::vector<Rect> cover(const std::vector<bool>& changed, int width, int height);
+
+class Frame {
+public:
+    // The corner the game draws in, columns x rows; what it shows is then unknown.
+    void setArea(int columns, int rows);
+    // Writes the cells that differ from the last frame, then the caret if it moved.
+    void present(HANDLE console, const term::Screen& screen, console_session::Observer& observer);
+
+private:
+    int columns_ = 0;
+    int rows_ = 0;
+    std::vector<CHAR_INFO> shown_;  // what the console shows in the corner; empty when unknown
+    COORD caret_{-1, -1};           // where the console's caret is, -1 when unknown
+};
+
+}  // namespace win

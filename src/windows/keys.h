@@ -1,0 +1,17 @@
+// The game's keys from the console's input records.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace win_keys {
+
+// What one input record gives the game, as the runtime's _getch would: nothing
+// for a key released, a modifier, a character outside ASCII (AltGr letters, dead
+// keys) or a Ctrl or Alt chord that is not a plain key's character (Ctrl+M is
+// Enter); an extended key (arrows, Home, function keys...) as 0 or 0xE0 and its
+// code; else the character. A repeat count repeats it.
+std::string gameBytes(const INPUT_RECORD& record);
+
+}  // namespace win_keys

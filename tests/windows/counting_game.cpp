@@ -1,0 +1,37 @@
+// x-and-0.exe as it is, but for one thing: it writes, to the file named by its
+// only argument, one line per frame with the console output calls that frame took.
+#include <cstdio>
+
+#include "console_session.h"
+
+#define main xo_game_main
+#include "main.cpp"
+#undef main
+
+namespace {
+
+class CallsPerFrame : public console_session::Observer {
+public:
+    explicit CallsPerFrame(std::FILE* report) : report_(report) {}
+    void frameBegins() override { calls_ = 0; }
+    void outputCall() override { calls_++; }
+    void frameEnds() override {
+        std::fprintf(report_, "%d\n", calls_);
+        std::fflush(report_);
+    }
+
+private:
+    std::FILE* report_;
+    int calls_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::FILE* report = argc == 2 ? std::fopen(argv[1], "w") : nullptr;
+    if (!report) return 2;
+    // Never destroyed: the last frame comes at exit, after main().
+    console_session::observe(new CallsPerFrame(report));
+    char* game[] = {argv[0], nullptr};
+    return xo_game_main(1, game);
+}
