@@ -14,4 +14,9 @@ namespace win_keys {
 // code; else the character. A repeat count repeats it.
 std::string gameBytes(const INPUT_RECORD& record);
 
+// Whether a mouse record is a click for the game: the left button newly pressed
+// (or pressed again, in a double click), with no Shift, Ctrl or Alt, and no move
+// or wheel. `held` is the buttons held before the record, and is brought up to date.
+bool isClick(const MOUSE_EVENT_RECORD& mouse, DWORD& held);
+
 }  // namespace win_keys
