@@ -269,8 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WayOut{"EscOnTheTitle", false, "Esc", 0, {12, 0}},
                       WayOut{"CtrlCOnTheTitle", false, "Ctrl+C", DWORD(STATUS_CONTROL_C_EXIT), {9, 0}},
                       WayOut{"CtrlCInARound", true, "Ctrl+C", DWORD(STATUS_CONTROL_C_EXIT), {9, 0}},
-                      WayOut{
-                          "CtrlBreakOnTheTitle", false, "Ctrl+Break", DWORD(STATUS_CONTROL_C_EXIT), {9, 0}},
+                      WayOut{"CtrlBreakOnTheTitle", false, "Ctrl+Break", DWORD(STATUS_CONTROL_C_EXIT), {9, 0}},
                       WayOut{"CtrlBreakInARound", true, "Ctrl+Break", DWORD(STATUS_CONTROL_C_EXIT), {9, 0}}),
     [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
 
