@@ -20,6 +20,8 @@ WORD foundAttribute = 0;            // the colour in force at start
 DWORD foundOutMode = 0;             // the output and input modes at start
 DWORD foundInMode = 0;
 COORD foundSize{0, 0};             // the screen buffer's size at start
+bool mouseLeftAlone = false;       // --no-mouse: the input mode keeps its mouse as found
+bool mouseIsTaken = false;         // clicks are input, and Quick Edit is off, while the game runs
 std::atomic<bool> opened{false};   // open() has run: there is something to put back
 std::atomic<bool> putBack{false};  // restore() has run (it may race with Ctrl+C's thread)
 
@@ -102,8 +104,12 @@ void note() {
 void open() {
     if (opened.exchange(true)) return;
     if (outIsConsole) growBuffer();
-    if (inIsConsole)
-        SetConsoleMode(in, foundInMode | ENABLE_PROCESSED_INPUT);  // Ctrl+C is a signal, not a key
+    DWORD mode = foundInMode | ENABLE_PROCESSED_INPUT;  // Ctrl+C is a signal, not a key
+    // A click is a click, not the start of a selection. Quick Edit can only be
+    // switched with the extended flags, which restore() then sets back as found.
+    if (!mouseLeftAlone)
+        mode = (mode | ENABLE_MOUSE_INPUT | ENABLE_EXTENDED_FLAGS) & ~DWORD(ENABLE_QUICK_EDIT_MODE);
+    if (inIsConsole) mouseIsTaken = SetConsoleMode(in, mode) && !mouseLeftAlone;
     SetConsoleCtrlHandler(onControl, TRUE);
     startWatching();
 }
@@ -127,5 +133,8 @@ bool restored() { return putBack; }
 
 HANDLE input() { return in; }
 bool inputIsConsole() { return inIsConsole; }
+bool mouseTaken() { return mouseIsTaken; }
 
 }  // namespace console_state
+
+void leaveMouseAlone() { mouseLeftAlone = true; }

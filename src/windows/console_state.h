@@ -9,7 +9,8 @@ namespace console_state {
 // nothing: a program that only answers --help leaves the console untouched.
 void note();
 
-// Grows the screen buffer to what the game draws on, keeps Ctrl+C a signal, and
+// Grows the screen buffer to what the game draws on, keeps Ctrl+C a signal, takes
+// the mouse (its clicks as input, Quick Edit off) unless it is left alone, and
 // sees to it that Ctrl+C, Ctrl+Break and closing the window put everything back
 // before the process ends. Once only; restore() does nothing before it.
 void open();
@@ -27,5 +28,8 @@ bool restored();
 // standard input, read as bytes.
 HANDLE input();
 bool inputIsConsole();
+
+// The game reads the console's mouse: open() has taken it.
+bool mouseTaken();
 
 }  // namespace console_state

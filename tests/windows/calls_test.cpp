@@ -115,9 +115,9 @@ TEST(WindowsConsole, ConsoleOutputCallsPerKeyInAScriptedGame) {
     for (const char* move :
          {"d", "d", "s", "s", "a", "a", "w", "w", "s", "d", "d", "w", "a", "a", "s", "s", "d", "d", "w", "w"})
         type(Kind::Move, move);
-    // Keys that change nothing in a round: the edges, uppercase, Space, an arrow.
+    // Keys that change nothing in a round: the edges, uppercase, Space, an arrow with Alt.
     for (const char* ignored : {"w", "d", "W", " "}) type(Kind::Ignored, ignored);
-    key(Kind::Ignored, [&] { game.press(VK_DOWN, 0, ENHANCED_KEY); });
+    key(Kind::Ignored, [&] { game.press(VK_DOWN, 0, ENHANCED_KEY | LEFT_ALT_PRESSED); });
     ASSERT_FALSE(HasFailure());
 
     // Marks on the first free cell, row by row, until the round is decided.

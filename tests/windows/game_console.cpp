@@ -172,6 +172,21 @@ void GameConsole::press(WORD vk, char ch, DWORD state) {
         throw std::runtime_error(lastError("WriteConsoleInput"));
 }
 
+void GameConsole::mouse(Pos at, DWORD buttons, DWORD flags, DWORD state) {
+    INPUT_RECORD records[2] = {};
+    for (INPUT_RECORD& r : records) {
+        r.EventType = MOUSE_EVENT;
+        r.Event.MouseEvent.dwMousePosition = COORD{SHORT(at.col), SHORT(at.row)};
+        r.Event.MouseEvent.dwControlKeyState = state;
+    }
+    records[0].Event.MouseEvent.dwButtonState = buttons;
+    records[0].Event.MouseEvent.dwEventFlags = flags;
+    const DWORD count = flags & (MOUSE_WHEELED | MOUSE_HWHEELED) ? 1 : 2;  // a press, then its release
+    DWORD written = 0;
+    if (!WriteConsoleInputA(in_, records, count, &written) || written != count)
+        throw std::runtime_error(lastError("WriteConsoleInput"));
+}
+
 bool GameConsole::controlBreak() { return GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, processId_); }
 
 void GameConsole::type(const std::string& keys) {

@@ -58,6 +58,11 @@ public:
     // One key press: its virtual key, the character it gives, and the state of
     // Ctrl, Alt, Shift and of the grey keys (ENHANCED_KEY).
     void press(WORD vk, char ch, DWORD state = 0);
+    // The mouse at `at`: its buttons (FROM_LEFT_1ST_BUTTON_PRESSED...) pressed and
+    // released, or with MOUSE_WHEELED the wheel turned (its turn in their high word);
+    // `state` holds Ctrl, Alt and Shift.
+    void mouse(Pos at, DWORD buttons, DWORD flags = 0, DWORD state = 0);
+    void click(Pos at) { mouse(at, FROM_LEFT_1ST_BUTTON_PRESSED); }
 
     // Ctrl+Break, sent to the game's own process group (ConsoleSetup::ownGroup);
     // false where the console cannot send it (wine 8.0 fails with error 6).

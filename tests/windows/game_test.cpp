@@ -143,11 +143,12 @@ Score scoreAfter(Outcome outcome, Score score) {
     return ::testing::AssertionFailure() << text;
 }
 
-// A console not as the game leaves it: white on blue, Ctrl+C read as a key.
+// A console not as the game leaves it: white on blue, Ctrl+C read as a key, Quick
+// Edit on and no mouse input.
 ConsoleSetup unusualConsole() {
     ConsoleSetup setup;
     setup.attribute = 0x1F;
-    setup.inputMode = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_MOUSE_INPUT;
+    setup.inputMode = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_QUICK_EDIT_MODE | ENABLE_EXTENDED_FLAGS;
     return setup;
 }
 
@@ -241,8 +242,10 @@ TEST_P(LeavingTheGame, LeavesTheConsoleAsFound) {
         awaitTitle(game);
     }
     ASSERT_FALSE(HasFailure());
-    ASSERT_TRUE(game.screen().inputMode & ENABLE_PROCESSED_INPUT)
-        << "Ctrl+C must stay a signal while the game runs";
+    const DWORD playing = game.screen().inputMode;
+    ASSERT_TRUE(playing & ENABLE_PROCESSED_INPUT) << "Ctrl+C must stay a signal while the game runs";
+    EXPECT_TRUE((playing & ENABLE_MOUSE_INPUT) && !(playing & ENABLE_QUICK_EDIT_MODE))
+        << "a click is input, not the start of a selection: input mode 0x" << std::hex << playing;
 
     const std::string by = way.by;
     if (by == "Esc") {
@@ -371,5 +374,198 @@ TEST(WindowsConsole, CtrlLeftAndCtrlHomeAreNoKeys) {
     moveTo(game, view, {2, 2});
 }
 
+// ---- arrows, the keypad and the mouse ------------------------------------------
+
+// Where a cell's mark is on the screen.
+Pos markOf(CellRef c) { return {3 + 2 * c.row, 2 + 4 * c.col}; }
+
+// The reference moves: the cursor walks one cell, never off the board, and the
+// tentative mark goes with it over free cells.
+void referenceMove(BoardView& view, char key) {
+    CellRef to = view.cursor;
+    if (key == 'w' && to.row > 0) to.row--;
+    if (key == 's' && to.row < 2) to.row++;
+    if (key == 'a' && to.col > 0) to.col--;
+    if (key == 'd' && to.col < 2) to.col++;
+    while (view.stepTowards(to)) {
+    }
+}
+
+void pressArrow(GameConsole& game, char key, DWORD state) {
+    const WORD arrows[] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT};
+    game.press(arrows[std::string("wsad").find(key)], 0, state);
+}
+
+// The grey arrows come from _getch as 0xE0 and a code, the keypad's (NumLock off) as 0.
+struct ArrowKeys {
+    const char* name;
+    DWORD state;
+};
+
+void PrintTo(const ArrowKeys& keys, std::ostream* os) { *os << keys.name; }
+
+class Arrows : public ::testing::TestWithParam<ArrowKeys> {};
+
+// Round the board's edge and across it, as w a s d would go; then the keypad's Enter places.
+TEST_P(Arrows, WalkAsTheReferenceMovesAndTheKeypadsEnterPlaces) {
+    GameConsole game;
+    BoardView view = startPlaying(game);
+    ASSERT_FALSE(HasFailure());
+    for (char key : std::string("awdddwsssdaaaswwwdsdsa")) {
+        pressArrow(game, key, GetParam().state);
+        referenceMove(view, key);
+        ASSERT_TRUE(showsSoon(game, view.layout(), kAfterGrid)) << "after the arrow for " << key;
+    }
+    game.press(VK_RETURN, '\r', ENHANCED_KEY);
+    view.at(view.cursor) = Look::Mine;
+    awaitOneOf(game, afterPlacement(view, {}, {}), "the keypad's Enter");
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowsConsole, Arrows,
+                         ::testing::Values(ArrowKeys{"Grey", ENHANCED_KEY}, ArrowKeys{"Keypad", 0}),
+                         [](const ::testing::TestParamInfo<ArrowKeys>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// From the middle, arrows down and right with each modifier, the mouse's other
+// buttons, its wheel, a drag and modified clicks on the corner below them, and a
+// click on the grid's line; then a plain up. Had anything moved the cursor, the
+// up would not end straight above the middle.
+TEST(WindowsConsole, ModifiedArrowsAndOtherMouseEventsDoNothing) {
+    GameConsole game;
+    BoardView view = startPlaying(game);
+    moveTo(game, view, {1, 1});
+    ASSERT_FALSE(HasFailure());
+    for (DWORD modifier :
+         {SHIFT_PRESSED, LEFT_CTRL_PRESSED, LEFT_ALT_PRESSED, RIGHT_CTRL_PRESSED | RIGHT_ALT_PRESSED})
+        for (DWORD grey : {DWORD(ENHANCED_KEY), DWORD(0)})
+            for (char key : {'s', 'd'}) pressArrow(game, key, modifier | grey);
+    const Pos corner = markOf({2, 2});
+    game.mouse(corner, RIGHTMOST_BUTTON_PRESSED);
+    game.mouse(corner, FROM_LEFT_2ND_BUTTON_PRESSED);
+    game.mouse(corner, 0xFF880000, MOUSE_WHEELED);  // a turn down
+    game.mouse(corner, FROM_LEFT_1ST_BUTTON_PRESSED, MOUSE_MOVED);
+    for (DWORD modifier : {SHIFT_PRESSED, LEFT_CTRL_PRESSED, LEFT_ALT_PRESSED})
+        game.mouse(corner, FROM_LEFT_1ST_BUTTON_PRESSED, 0, modifier);
+    game.click({6, 10});  // the line between the last two rows
+    game.type("w");
+    view.stepTowards({1, 0});
+    EXPECT_TRUE(showsSoon(game, view.layout(), kAfterGrid));
+}
+
+class ClickOnACell : public ::testing::TestWithParam<CellRef> {};
+
+// From the start, a click on another cell moves the cursor there; on the
+// highlighted cell it places the mark, and the computer answers.
+TEST_P(ClickOnACell, MovesThereOrPlaces) {
+    GameConsole game;
+    BoardView view = startPlaying(game);
+    ASSERT_FALSE(HasFailure());
+    const CellRef target = GetParam();
+    game.click(markOf(target));
+    if (target == view.cursor) {
+        view.at(target) = Look::Mine;
+        awaitOneOf(game, afterPlacement(view, {}, {}), "a click on the highlighted cell");
+    } else {
+        while (view.stepTowards(target)) {
+        }
+        EXPECT_TRUE(showsSoon(game, view.layout(), kAfterGrid));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowsConsole, ClickOnACell,
+                         ::testing::Values(CellRef{0, 0}, CellRef{1, 0}, CellRef{2, 0}, CellRef{0, 1},
+                                           CellRef{1, 1}, CellRef{2, 1}, CellRef{0, 2}, CellRef{1, 2},
+                                           CellRef{2, 2}),
+                         [](const ::testing::TestParamInfo<CellRef>& info) {
+                             return "Column" + std::to_string(info.param.col) + "Row" +
+                                    std::to_string(info.param.row);
+                         });
+
+// A click right of a free cell's mark moves there, one left of it places.
+TEST(WindowsConsole, TheColumnsBesideAMarkAreItsCell) {
+    GameConsole game;
+    BoardView view = startPlaying(game);
+    ASSERT_FALSE(HasFailure());
+    const Pos corner = markOf({2, 2});
+    game.click({corner.row, corner.col + 1});
+    while (view.stepTowards({2, 2})) {
+    }
+    ASSERT_TRUE(showsSoon(game, view.layout(), kAfterGrid));
+    game.click({corner.row, corner.col - 1});
+    view.at({2, 2}) = Look::Mine;
+    awaitOneOf(game, afterPlacement(view, {}, {}), "a click beside the highlighted cell's mark");
+}
+
+// Events that are no press of the left button, on a button.
+void otherMouseEvents(GameConsole& game, Pos at) {
+    game.mouse(at, RIGHTMOST_BUTTON_PRESSED);
+    game.mouse(at, 0xFF880000, MOUSE_WHEELED);
+    game.mouse(at, FROM_LEFT_1ST_BUTTON_PRESSED, 0, SHIFT_PRESSED);
+}
+
+// The title's buttons. Beforehand, the other one is tried with everything but a
+// left press, and the line is clicked beside both; the arrows do nothing there.
+TEST(WindowsConsole, PlayOnTheTitleIsAButton) {
+    GameConsole game;
+    awaitTitle(game);
+    otherMouseEvents(game, {2, 22});
+    for (Pos beside : {Pos{2, 0}, Pos{2, 15}, Pos{2, 35}, Pos{3, 5}}) game.click(beside);
+    pressArrow(game, 's', ENHANCED_KEY);
+    game.click({2, 14});  // the right edge of |PLAY - Space|
+    const BoardView view = BoardView::start(1, nullptr);
+    EXPECT_TRUE(showsSoon(game, view.layout(), roundStartCaret(view)));
+}
+
+TEST(WindowsConsole, LeaveOnTheTitleIsAButton) {
+    GameConsole game;
+    awaitTitle(game);
+    otherMouseEvents(game, {2, 1});
+    game.click({2, 22});  // the left edge of |LEAVE - Esc|
+    EXPECT_EQ(game.waitExit(), 0u);
+    EXPECT_TRUE(shows(game.screen(), titleLayout() + Layout{farewell(11)}, {12, 0}));
+}
+
+// The prompt's buttons, after a round played out with the keys.
+TEST(WindowsConsole, ContinueAtThePromptIsAButton) {
+    GameConsole game;
+    playRoundOut(game, startPlaying(game), {});
+    ASSERT_FALSE(HasFailure());
+    otherMouseEvents(game, {14, 21});
+    game.click({14, 16});  // between the two
+    game.click({14, 15});  // the last letter of "Continue - Space"
+    const Screen s =
+        game.waitFor([](const Screen& now) { return now.ch(0, 3) == 'R' && now.ch(0, 9) == '2'; });
+    EXPECT_EQ(s.ch(0, 9), '2') << "round 2:\n" << s.dump();
+}
+
+TEST(WindowsConsole, LeaveAtThePromptIsAButton) {
+    GameConsole game;
+    const Possible result = playRoundOut(game, startPlaying(game), {});
+    ASSERT_FALSE(HasFailure());
+    otherMouseEvents(game, {14, 0});
+    game.click({14, 21});  // the first letter of "Leave - Esc"
+    EXPECT_EQ(game.waitExit(), 0u);
+    EXPECT_TRUE(shows(game.screen(), result.layout + Layout{farewell(17)}, {18, 0}));
+}
+
+// --no-mouse: the input mode is left as found but for Ctrl+C, even where it
+// already reports the mouse, and its clicks do nothing.
+TEST(WindowsConsole, NoMouseLeavesTheInputModeAloneAndClicksDoNothing) {
+    ConsoleSetup setup = unusualConsole();
+    setup.inputMode |= ENABLE_MOUSE_INPUT;
+    setup.arguments = "--no-mouse";
+    GameConsole game(setup);
+    BoardView view = startPlaying(game);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(game.screen().inputMode, game.before().inputMode | ENABLE_PROCESSED_INPUT);
+    game.click(markOf({1, 1}));
+    game.type("s");  // had the click moved, the cursor would be below the middle
+    view.stepTowards({0, 1});
+    EXPECT_TRUE(showsSoon(game, view.layout(), kAfterGrid));
+    game.press('C', 3, LEFT_CTRL_PRESSED);
+    EXPECT_EQ(game.waitExit(), DWORD(STATUS_CONTROL_C_EXIT));
+    EXPECT_TRUE(leftAsFound(game.screen(), game.before()));
+}
 }  // namespace
 }  // namespace xo_win

@@ -64,6 +64,80 @@ INSTANTIATE_TEST_SUITE_P(
                       Record{"F1", VK_F1, 0, 0, true, 1, std::string("\0\x3B", 2), 0x3B}),
     [](const ::testing::TestParamInfo<Record>& info) { return std::string(info.param.name); });
 
+// The keypad's arrows (NumLock off) come as 0 and the grey ones' code; its Enter
+// is Enter. An arrow with a modifier is no arrow: Alt's as the runtime gives it,
+// with a code of its own; Shift's, which the runtime gives as the plain arrow, not at all.
+INSTANTIATE_TEST_SUITE_P(
+    WindowsArrows, KeyRecords,
+    ::testing::Values(Record{"KeypadUp", VK_UP, 0, 0, true, 1, std::string("\0\x48", 2), 0x48},
+                      Record{"KeypadEnter", VK_RETURN, L'\r', ENHANCED_KEY, true, 1, "\r", 0x1C},
+                      Record{"AltGreyRight", VK_RIGHT, 0, ENHANCED_KEY | LEFT_ALT_PRESSED, true, 1,
+                             std::string("\0\x9D", 2), 0x4D},
+                      Record{"AltKeypadDown", VK_DOWN, 0, RIGHT_ALT_PRESSED, true, 1,
+                             std::string("\0\xA0", 2), 0x50},
+                      Record{"ShiftGreyUp", VK_UP, 0, ENHANCED_KEY | SHIFT_PRESSED, true, 1, "", 0x48},
+                      Record{"ShiftKeypadLeft", VK_LEFT, 0, SHIFT_PRESSED, true, 1, "", 0x4B}),
+    [](const ::testing::TestParamInfo<Record>& info) { return std::string(info.param.name); });
+
+// Mouse records, each after the buttons `held` before it: a click is the left
+// button newly down, alone, not moving; the buttons held are kept up to date.
+struct Mouse {
+    const char* name;
+    DWORD held;  // before the record
+    DWORD buttons;
+    DWORD flags;
+    DWORD state;  // Shift, Ctrl, Alt
+    bool click;
+    DWORD heldAfter;
+};
+
+void PrintTo(const Mouse& m, std::ostream* os) { *os << m.name; }
+
+class MouseRecords : public ::testing::TestWithParam<Mouse> {};
+
+TEST_P(MouseRecords, AreAClickOrNothing) {
+    const Mouse& m = GetParam();
+    INPUT_RECORD record{};
+    record.EventType = MOUSE_EVENT;
+    MOUSE_EVENT_RECORD& e = record.Event.MouseEvent;
+    e.dwMousePosition = COORD{6, 5};
+    e.dwButtonState = m.buttons;
+    e.dwEventFlags = m.flags;
+    e.dwControlKeyState = m.state;
+    DWORD held = m.held;
+    EXPECT_EQ(win_keys::isClick(e, held), m.click);
+    EXPECT_EQ(held, m.heldAfter);
+    EXPECT_EQ(win_keys::gameBytes(record), "") << "no key of any kind";
+}
+
+constexpr DWORD kLeft = FROM_LEFT_1ST_BUTTON_PRESSED;
+constexpr DWORD kRight = RIGHTMOST_BUTTON_PRESSED;
+constexpr DWORD kWheelDown = 0xFF880000;  // -120 in the high word
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowsMouse, MouseRecords,
+    ::testing::Values(Mouse{"LeftPress", 0, kLeft, 0, 0, true, kLeft},
+                      Mouse{"LeftPressWithNumLock", 0, kLeft, 0, NUMLOCK_ON | ENHANCED_KEY, true, kLeft},
+                      Mouse{"LeftPressWhileRightHeld", kRight, kLeft | kRight, 0, 0, true, kLeft | kRight},
+                      Mouse{"DoubleClicksSecondPress", 0, kLeft, DOUBLE_CLICK, 0, true, kLeft},
+                      Mouse{"DoubleClickAfterALostRelease", kLeft, kLeft, DOUBLE_CLICK, 0, true, kLeft},
+                      Mouse{"LeftRelease", kLeft, 0, 0, 0, false, 0},
+                      Mouse{"LeftStillHeld", kLeft, kLeft, 0, 0, false, kLeft},
+                      Mouse{"Drag", kLeft, kLeft, MOUSE_MOVED, 0, false, kLeft},
+                      Mouse{"MoveThenPressIsNoPress", 0, kLeft, MOUSE_MOVED, 0, false, kLeft},
+                      Mouse{"PlainMove", 0, 0, MOUSE_MOVED, 0, false, 0},
+                      Mouse{"RightPress", 0, kRight, 0, 0, false, kRight},
+                      Mouse{"MiddlePress", 0, FROM_LEFT_2ND_BUTTON_PRESSED, 0, 0, false,
+                            FROM_LEFT_2ND_BUTTON_PRESSED},
+                      Mouse{"RightDoubleClick", 0, kRight, DOUBLE_CLICK, 0, false, kRight},
+                      Mouse{"WheelDown", 0, kWheelDown, MOUSE_WHEELED, 0, false, 0},
+                      Mouse{"WheelWithLeftHeld", kLeft, kWheelDown | kLeft, MOUSE_WHEELED, 0, false, kLeft},
+                      Mouse{"WheelSideways", 0, 0x00780000, MOUSE_HWHEELED, 0, false, 0},
+                      Mouse{"ShiftLeftPress", 0, kLeft, 0, SHIFT_PRESSED, false, kLeft},
+                      Mouse{"CtrlLeftPress", 0, kLeft, 0, RIGHT_CTRL_PRESSED, false, kLeft},
+                      Mouse{"AltLeftPress", 0, kLeft, 0, LEFT_ALT_PRESSED, false, kLeft}),
+    [](const ::testing::TestParamInfo<Mouse>& info) { return std::string(info.param.name); });
+
 TEST(WindowsKeys, ARecordOtherThanAKeyGivesNothing) {
     INPUT_RECORD record{};
     record.EventType = FOCUS_EVENT;
