@@ -8,6 +8,6 @@ scripts/install-missing python3
 build=build/bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DXO_TESTS=OFF -DXO_BENCH=ON >/dev/null
 cmake --build "$build" --target x-and-0-bench
-"$build/bench/x-and-0-bench" --benchmark_min_time="${XO_BENCH_SECONDS:-0.3}" \
+"$build/bench/x-and-0-bench" --seconds="${XO_BENCH_SECONDS:-0.3}" \
     --benchmark_out="$build/bench.json" --benchmark_out_format=json
 python3 bench/check_figures.py "$build/bench.json"
