@@ -461,10 +461,41 @@ void ScriptedGame(benchmark::State& state) {
     c["compute_ns"] = per(computeNanos, frames);
 }
 
-// The time shown is that of a whole scripted game, waits included; the layer's
-// own time per frame is the frame_ns counter. bce:1 is a terminal with BCE, bce:0 without.
-BENCHMARK(ScriptedGame)->ArgName("bce")->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+// --seconds=S, the least time each case runs, is the benchmark's own option:
+// the library's --benchmark_min_time wants a unit in some versions and takes
+// none in others. Every other option is the library's.
+int main(int argc, char** argv) {
+    double seconds = 0.5;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--seconds=", 10) != 0) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        char* end = nullptr;
+        seconds = std::strtod(argv[i] + 10, &end);
+        if (*end || !(seconds > 0)) {
+            std::fprintf(stderr, "x-and-0-bench: --seconds wants a number of seconds above 0: %s\n", argv[i]);
+            return 2;
+        }
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+
+    // The time shown is that of a whole scripted game, waits included; the layer's
+    // own time per frame is the frame_ns counter. bce:1 is a terminal with BCE, bce:0 without.
+    benchmark::RegisterBenchmark("ScriptedGame", ScriptedGame)
+        ->ArgName("bce")
+        ->Arg(1)
+        ->Arg(0)
+        ->MinTime(seconds)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

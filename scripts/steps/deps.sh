@@ -4,4 +4,4 @@ set -euo pipefail
 exec "$(dirname "$0")/../install-missing" \
   cmake ninja-build g++ pkg-config \
   googletest libgtest-dev libbenchmark-dev \
-  libvterm-dev faketime screen tmux
+  libvterm-dev screen tmux

@@ -5,7 +5,10 @@
 # it is printed, to be kept in tests/fuzz/regressions/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-scripts/install-missing clang libclang-rt-14-dev
+# The release's own clang, and the runtimes (libFuzzer, the sanitizers) of that
+# same version, whichever it is.
+scripts/install-missing clang
+scripts/install-missing "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
 
 seconds=${XO_FUZZ_SECONDS:-45}
 build=build/fuzz

@@ -7,8 +7,9 @@ cd "$(dirname "$0")/../.."
 
 build=build/sanitize
 flags="-O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-# The runtimes linked in statically: the end-to-end tests preload libfaketime,
-# and a shared ASan runtime insists on coming first.
+# The runtimes linked in statically: the end-to-end tests preload a library of
+# their own into the game (tests/e2e/fixed_time.cpp), and a shared ASan runtime
+# insists on coming first.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DXO_TESTS=ON \
     -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined -static-libasan -static-libubsan" >/dev/null

@@ -28,7 +28,7 @@ fail() {
 
 # Every test library, by the Debian packages that bring it.
 googletest="libgtest-dev googletest"
-others="libvterm-dev faketime libfaketime libbenchmark-dev"
+others="libvterm-dev libbenchmark-dev"
 
 # Hides the files under /usr of the given packages, until unhide.
 hide() {

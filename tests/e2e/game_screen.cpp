@@ -34,17 +34,9 @@ e2e::Options gameOptions(long frozenAt) {
     const char* sync = std::getenv("X_AND_0_SYNC");
     if (sync && std::string(sync) == "screen") o.sync = e2e::Sync::Screen;
 
-    // libfaketime, preloaded by hand rather than through the faketime
-    // command: that one forks, and would hide the game's exit status and
-    // stops behind its own. The monotonic clock keeps running, for the wait
-    // that tells a lone Esc from an escape sequence.
-    time_t t = frozenAt;
-    tm utc{};
-    gmtime_r(&t, &utc);
-    char when[32];
-    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &utc);
-    o.env = {std::string("LD_PRELOAD=") + XO_LIBFAKETIME, std::string("FAKETIME=") + when,
-             "FAKETIME_DONT_FAKE_MONOTONIC=1", "TZ=UTC"};
+    // The clock the game seeds its generator from stands still at `frozenAt`
+    // (the preloaded fixed_time library); the game itself knows nothing of it.
+    o.env = {std::string("LD_PRELOAD=") + XO_FIXED_TIME, "XO_FIXED_TIME=" + std::to_string(frozenAt)};
     return o;
 }
 

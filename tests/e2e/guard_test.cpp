@@ -308,8 +308,8 @@ INSTANTIATE_TEST_SUITE_P(
         Environment{"NoDescriptorForTheWakePipe", [](e2e::Options& o) { o.openFilesLimit = 4; },
                     "x-and-0: cannot watch for signals: ", {0, 0}},
         // `x-and-0 >&-`: nothing could be shown, so nothing is done. Run without
-        // libfaketime, which opens a file of its own before the game starts and
-        // so would fill the closed descriptor.
+        // a preload, which could open a file of its own before the game starts and
+        // so fill the closed descriptor.
         Environment{"StandardOutputClosed",
                     [](e2e::Options& o) {
                         o.output = e2e::Output::Closed;

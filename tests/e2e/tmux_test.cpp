@@ -19,7 +19,7 @@ protected:
         e2e::Options o;
         o.argv = {XO_TMUX, "-S", socket, "-f", "/dev/null", "new-session", "-x", "80", "-y", "24"};
         std::string command;
-        for (const std::string& word : gameOptions().argv) command += word + " ";  // the game, no faketime
+        for (const std::string& word : gameOptions().argv) command += word + " ";  // the game, its clock not frozen
         o.argv.push_back(command);
         o.env = {"TERM=xterm", "TMUX="};
         o.sync = e2e::Sync::Screen;

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Debian's own verdict on the package: lintian, pedantic and with its
 # informational tags, has nothing to say, and hardening-check finds every
-# protection on the game. Control-flow protection is not asked for: Debian 12
-# builds its C library's start files without it, so no program there has it.
-# usage: debian_checks.sh PACKAGE_DIR VERSION
+# protection on the game that a program built with the same flags can have
+# on this release (see hardening.sh).
+# usage: debian_checks.sh PACKAGE_DIR VERSION PROBE
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/lib.sh"
 dir=$1
 version=$2
+probe=$3
 deb="$dir/x-and-0_${version}_$(dpkg --print-architecture).deb"
 
 # As root lintian adds a warning of its own about being root; it is not the package's.
@@ -17,10 +18,11 @@ expect_eq "lintian --pedantic -I says" "" "$said"
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
-if report=$(hardening-check --nocfprotection "$root/usr/games/x-and-0" 2>&1); then
+if report=$(bash "$(dirname "$0")/hardening.sh" "$probe" "$root/usr/games/x-and-0" 2>&1); then
   pass
+  echo "$report"
 else
-  fail "hardening-check:"$'\n'"$report"
+  fail "$report"
 fi
 
 finish
