@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <iostream>
-#include <streambuf>
 
 #include <unistd.h>
 
@@ -33,20 +32,8 @@ static_assert(KEY_CLICK == term::KEY_CLICK, "a click is the same key to the game
 console_session::Observer quiet;  // told when no one else is
 console_session::Observer* observer = &quiet;
 
-// The game's text stream, written straight into the buffer, unbuffered, so each
-// character lands at the caret and in the colours in force when it was written.
-class ScreenStream : public std::streambuf {
-protected:
-    int_type overflow(int_type c) override {
-        if (!traits_type::eq_int_type(c, traits_type::eof())) screen.write(traits_type::to_char_type(c));
-        return traits_type::not_eof(c);
-    }
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        for (std::streamsize i = 0; i < n; i++) screen.write(s[i]);
-        return n;
-    }
-};
-ScreenStream& stream = *new ScreenStream;  // never destroyed: std::cout flushes into it at exit
+// The game's text stream; never destroyed, as std::cout flushes into it at exit.
+term::ScreenStream& stream = *new term::ScreenStream(screen);
 
 void fitTerminal() {
     int columns, rows;

@@ -86,4 +86,14 @@ void Screen::eraseRow() {
     row.fillEnd = width_;
 }
 
+ScreenStream::int_type ScreenStream::overflow(int_type c) {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) screen_.write(traits_type::to_char_type(c));
+    return traits_type::not_eof(c);
+}
+
+std::streamsize ScreenStream::xsputn(const char* s, std::streamsize n) {
+    for (std::streamsize i = 0; i < n; i++) screen_.write(s[i]);
+    return n;
+}
+
 }  // namespace term

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,20 @@ private:
     // Inside a control sequence, and its parameter bytes so far.
     enum class Escape { None, Esc, Csi } escape_ = Escape::None;
     std::string params_;
+};
+
+// The game's text stream, written straight into a screen buffer, unbuffered, so
+// each character lands at the caret and in the colours in force when it was written.
+class ScreenStream : public std::streambuf {
+public:
+    explicit ScreenStream(Screen& screen) : screen_(screen) {}
+
+protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* s, std::streamsize n) override;
+
+private:
+    Screen& screen_;
 };
 
 }  // namespace term

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
-#include <streambuf>
 
 #include "../posix/screen.h"
 #include "console_session.h"
@@ -27,20 +26,6 @@ HANDLE out = nullptr;             // the console drawn on through the buffer; nu
 console_session::Observer quiet;  // told when no one else is
 console_session::Observer* observer = &quiet;
 
-// The game's text stream, written straight into the buffer, unbuffered, so each
-// character lands at the caret and in the colours in force when it was written.
-// The buffer gives ESC [ 2 K its meaning: the caret's row blanked in that colour.
-class ScreenStream : public std::streambuf {
-protected:
-    int_type overflow(int_type c) override {
-        if (!traits_type::eq_int_type(c, traits_type::eof())) screen.write(traits_type::to_char_type(c));
-        return traits_type::not_eof(c);
-    }
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        for (std::streamsize i = 0; i < n; i++) screen.write(s[i]);
-        return n;
-    }
-};
 
 // Before main(), the console as found is noted; nothing is changed until the game
 // first clears the screen, so that --help and --version leave the console as it is.
@@ -72,7 +57,9 @@ void openConsole() {
     // The corner the game draws in.
     frame.setArea(std::min<int>(info.dwSize.X, term::Screen::MIN_WIDTH),
                   std::min<int>(info.dwSize.Y, term::Screen::MIN_HEIGHT));
-    std::cout.rdbuf(new ScreenStream);  // never destroyed: std::cout flushes into it at exit
+    // The game's text stream; the buffer gives ESC [ 2 K its meaning. Never
+    // destroyed: std::cout flushes into it at exit.
+    std::cout.rdbuf(new term::ScreenStream(screen));
     out = console;
 }
 

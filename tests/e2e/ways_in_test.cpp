@@ -21,18 +21,6 @@ Pos at(CellRef c) { return {3 + 2 * c.row, 2 + 4 * c.col}; }
 
 void click(e2e::PtySession& s, CellRef c, int button = 1) { s.click(at(c).row, at(c).col, button); }
 
-// The reference moves: the cursor walks one cell, never off the board, and the
-// tentative mark goes with it over free cells.
-void move(BoardView& view, char key) {
-    CellRef to = view.cursor;
-    if (key == 'w' && to.row > 0) to.row--;
-    if (key == 's' && to.row < 2) to.row++;
-    if (key == 'a' && to.col > 0) to.col--;
-    if (key == 'd' && to.col < 2) to.col++;
-    while (view.stepTowards(to)) {
-    }
-}
-
 size_t count(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
@@ -96,7 +84,7 @@ TEST_P(MoveKeys, WalkAsTheReferenceMovesAndPlace) {
     const KeySet& k = GetParam();
     for (char key : std::string("awdddwsssdaaaswwwdsdsa")) {
         s.press(key == 'w' ? k.up : key == 's' ? k.down : key == 'a' ? k.left : k.right);
-        move(view, key);
+        view.move(key);
         expectBoard(std::string("after the key for ") + key);
         if (HasFailure()) return;
     }

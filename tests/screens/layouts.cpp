@@ -93,6 +93,16 @@ const char* BoardView::stepTowards(CellRef to) {
     return key;
 }
 
+void BoardView::move(char key) {
+    CellRef to = cursor;
+    if (key == 'w' && to.row > 0) to.row--;
+    if (key == 's' && to.row < 2) to.row++;
+    if (key == 'a' && to.col > 0) to.col--;
+    if (key == 'd' && to.col < 2) to.col++;
+    while (stepTowards(to)) {
+    }
+}
+
 BoardView BoardView::start(int round, const CellRef* opening) {
     BoardView v;
     v.round = round;

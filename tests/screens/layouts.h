@@ -72,6 +72,9 @@ struct BoardView {
     // with the view moved on as the game will move (the tentative mark goes
     // with the cursor over free cells); null once the cursor is there.
     const char* stepTowards(CellRef to);
+    // The reference for one move key (w a s d): the cursor walks one cell,
+    // never off the board, and the tentative mark goes with it over free cells.
+    void move(char key);
     // A new round: the person's symbol for it, the computer's opening mark in
     // even rounds, and the tentative mark where the person starts.
     static BoardView start(int round, const CellRef* opening);

@@ -380,18 +380,6 @@ TEST(WindowsConsole, CtrlLeftAndCtrlHomeAreNoKeys) {
 // Where a cell's mark is on the screen.
 Pos markOf(CellRef c) { return {3 + 2 * c.row, 2 + 4 * c.col}; }
 
-// The reference moves: the cursor walks one cell, never off the board, and the
-// tentative mark goes with it over free cells.
-void referenceMove(BoardView& view, char key) {
-    CellRef to = view.cursor;
-    if (key == 'w' && to.row > 0) to.row--;
-    if (key == 's' && to.row < 2) to.row++;
-    if (key == 'a' && to.col > 0) to.col--;
-    if (key == 'd' && to.col < 2) to.col++;
-    while (view.stepTowards(to)) {
-    }
-}
-
 void pressArrow(GameConsole& game, char key, DWORD state) {
     const WORD arrows[] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT};
     game.press(arrows[std::string("wsad").find(key)], 0, state);
@@ -414,7 +402,7 @@ TEST_P(Arrows, WalkAsTheReferenceMovesAndTheKeypadsEnterPlaces) {
     ASSERT_FALSE(HasFailure());
     for (char key : std::string("awdddwsssdaaaswwwdsdsa")) {
         pressArrow(game, key, GetParam().state);
-        referenceMove(view, key);
+        view.move(key);
         ASSERT_TRUE(showsSoon(game, view.layout(), kAfterGrid)) << "after the arrow for " << key;
     }
     game.press(VK_RETURN, '\r', ENHANCED_KEY);
