@@ -75,6 +75,22 @@ void plant(const std::string& dir, Kind kind) {
     }
 }
 
+// The game and what is preloaded into it copied where another user can run
+// them: a build folder may lie in a home only its owner enters.
+void runnableByAnyone(e2e::Options& o, const std::string& dir) {
+    auto copy = [&](const std::string& from) {
+        const std::string to = dir + "/" + std::filesystem::path(from).filename().string();
+        std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::permissions(to, std::filesystem::perms(0755));
+        return to;
+    };
+    o.argv[0] = copy(o.argv[0]);
+    const std::string preload = "LD_PRELOAD=";
+    for (std::string& variable : o.env)
+        if (variable.rfind(preload, 0) == 0 && variable.size() > preload.size())
+            variable = preload + copy(variable.substr(preload.size()));
+}
+
 class HostileTerminfo : public ::testing::TestWithParam<std::tuple<File, Place>> {
 protected:
     void SetUp() override {
@@ -100,7 +116,10 @@ TEST_P(HostileTerminfo, TitleAtOnceAndTheTerminalAsFound) {
         if (HasFatalFailure()) return;
         o.env.insert(o.env.end(), {"TERMINFO=", "HOME=" + dir});
     }
-    if (file.kind == Kind::Unreadable) o.user = kNobody;  // root reads anything
+    if (file.kind == Kind::Unreadable) {
+        o.user = kNobody;  // root reads anything
+        runnableByAnyone(o, dir);
+    }
     e2e::PtySession s(o);
 
     waitForTitle(s);
