@@ -220,8 +220,13 @@ ChildState childState(pid_t pid) {
     }
     std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
     long number = -1;
-    syscall >> number;                             // "running" when it is not in a system call
-    state.polling = number == 7 || number == 271;  // poll, ppoll
+    syscall >> number;  // "running" when it is not in a system call
+    unsigned long long arg[3] = {};
+    syscall >> std::hex >> arg[0] >> arg[1] >> arg[2];
+    // Waiting for a key is a poll without end; one with a timeout of 0 only
+    // looks whether more bytes of a key are there, in the middle of reading it.
+    if (number == 7) state.polling = static_cast<int>(arg[2] & 0xffffffffu) < 0;  // poll
+    if (number == 271) state.polling = arg[2] == 0;                              // ppoll, no timespec
     return state;
 }
 
@@ -349,8 +354,8 @@ Game play(const char* term) {
     for (const char* move :
          {"d", "d", "s", "s", "a", "a", "w", "w", "s", "d", "d", "w", "a", "a", "s", "s", "d", "d", "w", "w"})
         keys.push_back({Kind::Move, move});
-    // Keys that change nothing in a round: the edges, uppercase, Space, an arrow.
-    for (const char* key : {"w", "d", "W", " ", "\x1b[B"}) keys.push_back({Kind::Ignored, key});
+    // Keys that change nothing in a round: the edges (in either case), Space, an arrow with Ctrl.
+    for (const char* key : {"w", "d", "W", " ", "\x1b[1;5B"}) keys.push_back({Kind::Ignored, key});
 
     bool placedOnce = false;
     // The counts as of the last time the game waited for a key (zero before it started).
@@ -366,6 +371,8 @@ Game play(const char* term) {
                                                              : ": the game did not wait for the next key");
             return game;
         }
+        // What the game read before its first wait (its terminfo entry) is no key.
+        if (i == 0) readSoFar = driver.readBytes();
         KeyResult result{key.kind, shared->changedFrames > changedBefore, 0, 0,
                          shared->naiveBytes - naiveBefore};
         changedBefore = shared->changedFrames;
