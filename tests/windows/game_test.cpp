@@ -289,7 +289,7 @@ TEST_P(Options, AnswerWithoutTouchingTheConsole) {
     ConsoleSetup setup = unusualConsole();
     // Narrower than the game, which would grow it; tall enough to keep the whole help.
     setup.cols = 40;
-    setup.rows = 30;
+    setup.rows = 40;
     setup.arguments = GetParam().arguments;
     GameConsole game(setup);
     EXPECT_EQ(game.waitExit(), GetParam().exitCode);
