@@ -37,7 +37,6 @@ alignas(16) char altStack[64 * 1024];           // where a crash on a full stack
 const char* modesOff = "";                      // switches off what the game switched on
 int keptInk = -1;                               // ttyKeepBelow's last word, for a change of modesOff
 int keptRows = 0;
-bool stdoutWasClosed = false;                   // found closed at start, and put on /dev/null
 
 // How long a way out waits on a terminal that takes no output, and again once
 // what it held back is dropped: a signal ends the game within a second.
@@ -284,17 +283,17 @@ bool take(volatile sig_atomic_t& flag) {
 // A closed 0, 1 or 2 would be taken by a file or pipe of our own, which the
 // game would then read as its keys or draw into.
 void ttyKeepDescriptors() {
+    bool stdoutClosed = false;
     for (int fd = 0; fd <= 2; fd++) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
         if (open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd) _exit(1);
-        if (fd == STDOUT_FILENO) stdoutWasClosed = true;
+        stdoutClosed = stdoutClosed || fd == STDOUT_FILENO;
     }
     // Nothing could be shown: end before the terminal is touched.
-    if (stdoutWasClosed) ttyFail("output");
+    if (stdoutClosed) ttyFail("output");
 }
 
 void ttyOpen(void (*onExit)()) {
-    ttyKeepDescriptors();
     ttyKeepBelow(-1, 0);
     openWakePipe();
     exitHook = onExit;

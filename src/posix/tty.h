@@ -9,8 +9,8 @@ namespace term {
 // Makes descriptors 0-2 valid, before the program opens anything. A closed
 // standard output ends the program: "x-and-0: output closed".
 void ttyKeepDescriptors();
-// Puts the terminal in game mode, if standard input is one, and watches for
-// signals. onExit runs once, at the program's normal end.
+// After ttyKeepDescriptors: puts the terminal in game mode, if standard input
+// is one, and watches for signals. onExit runs once, at the program's normal end.
 void ttyOpen(void (*onExit)());
 // Back to the modes found at start, colours reset after `lastFrame`. Once only.
 void ttyClose(const std::string& lastFrame);
