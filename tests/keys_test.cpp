@@ -234,7 +234,9 @@ TEST_F(ReaderTest, LoneEscIsDecidedAfterItsWait) {
     send("\x1b");
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(reader.next(), 27);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(term::ESC_WAIT));
+    // The reader counts whole milliseconds, so the wait can end up to one
+    // millisecond short of ESC_WAIT in real time.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(term::ESC_WAIT - 1));
 }
 
 TEST_F(ReaderTest, EscThenAKeyAfterThePauseIsBothKeys) {
