@@ -175,12 +175,16 @@ TEST(Guard, CtrlZRacingSigcontNeverStopsInGameMode) {
 }
 
 // A SIGCONT that lands while the game leaves must not put game mode back:
-// SIGTERM with a flood of SIGCONT from another process (here a thread).
+// SIGTERM with a flood of SIGCONT from another process (here a thread). On a
+// busy machine the flood may not run while the game leaves, so the exits go
+// on until enough of them were hit.
 TEST(Guard, SigcontDuringExitNeverBringsGameModeBack) {
-    constexpr int kExits = 100;
+    constexpr int kExits = 100;      // at least
+    constexpr int kMostExits = 600;  // at most
     constexpr int kLeastHit = 50;
     int hit = 0;  // exits with a SIGCONT sent between the SIGTERM and the end
-    for (int i = 0; i < kExits; i++) {
+    int i = 0;
+    for (; i < kMostExits && (i < kExits || hit < kLeastHit); i++) {
         e2e::PtySession s(gameOptions());
         waitForTitle(s);
         std::atomic<bool> flooding{true}, terminated{false};
@@ -201,8 +205,9 @@ TEST(Guard, SigcontDuringExitNeverBringsGameModeBack) {
         ASSERT_TRUE(leftAsFound(s, kBelowDrawing)) << "exit " << i;
     }
     RecordProperty("hit", hit);
+    RecordProperty("exits", i);
     EXPECT_GE(hit, kLeastHit) << "the window was missed: a SIGCONT came after the SIGTERM in only " << hit
-                              << " of " << kExits << " exits";
+                              << " of " << i << " exits";
 }
 
 // ---- a terminal that has stopped reading ---------------------------------
