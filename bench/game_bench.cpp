@@ -9,7 +9,7 @@
 // The game is played twice: with TERM naming a terminal that has BCE, and with
 // one that has not (GNU screen), where every blank must be painted.
 //
-// An observer of the console layer (console_session.h) adds, inside the child:
+// An observer of the console layer (src/term/observer.h) adds, inside the child:
 //  - what a naive console would have sent for the same calls: every caret move
 //    as CUP, every colour change as a full SGR, every character of text;
 //  - the time the layer takes to compute a frame and to write it;
@@ -40,11 +40,10 @@
 
 #include "board.h"
 #include "console_api.h"
-#include "console_session.h"
+#include "game.h"
+#include "observer.h"
 #include "render.h"
 #include "screen.h"
-
-int xo_game_main(int argc, char** argv);
 
 namespace {
 
@@ -119,7 +118,7 @@ private:
 namespace {
 
 // Told by the layer, inside the child, of the game's calls and of each frame.
-class Counting : public console_session::Observer {
+class Counting : public term::Observer {
 public:
     void caretSet(int x, int y) override {
         shared->naiveBytes += static_cast<long>(
@@ -135,10 +134,10 @@ public:
         frameStarted = nanosNow();
         sent = false;
     }
-    void frameComputed() override {
+    void frameComputed(const term::Screen& buffer) override {
         shared->computeNanos += nanosNow() - frameStarted;
         shared->frames += 1;
-        if (lastFrame.update(console_session::buffer())) shared->changedFrames += 1;
+        if (lastFrame.update(buffer)) shared->changedFrames += 1;
         shared->cursorX = xo::tabelX;
         shared->cursorY = xo::tabelY;
         for (int x = 0; x < 3; x++)
@@ -194,14 +193,14 @@ const char* const TERMS[] = {"screen", "xterm-256color"};  // by the benchmark's
     dup2(input, STDIN_FILENO);
     dup2(output, STDOUT_FILENO);
     static Counting counting;  // outlives the game, whose last frame comes at exit
-    console_session::observe(&counting);
-    GetStdHandle(STD_OUTPUT_HANDLE);  // opens the console, as the game's first call does
+    term::observe(&counting);
+    xo::GetStdHandle(xo::STD_OUTPUT_HANDLE);  // opens the console, as the game's first call does
     // exit() leaves this frame in place, so `naive` outlives the streams' last flush.
     NaiveText naive(std::cout.rdbuf());
     std::cout.rdbuf(&naive);
     char name[] = "x-and-0";
     char* argv[] = {name, nullptr};
-    std::exit(xo_game_main(1, argv));
+    std::exit(xo::run(1, argv));
 }
 
 // The kernel's word on the child: bytes it has read, and whether it is blocked in poll(2).
@@ -226,7 +225,7 @@ ChildState childState(pid_t pid) {
     // Waiting for a key is a poll without end; one with a timeout of 0 only
     // looks whether more bytes of a key are there, in the middle of reading it.
     if (number == 7) state.polling = static_cast<int>(arg[2] & 0xffffffffu) < 0;  // poll
-    if (number == 271) state.polling = arg[2] == 0;                              // ppoll, no timespec
+    if (number == 271) state.polling = arg[2] == 0;                               // ppoll, no timespec
     return state;
 }
 

@@ -1,16 +1,9 @@
-# What only the Windows build has: the rest of the console layer, a version
-# resource, a stripped release .exe, and a portable zip (`cpack`) holding the
-# .exe at its top with the README and the licence.
+# What only the Windows build has: a version resource, a stripped release .exe,
+# and a portable zip (`cpack`) holding the .exe at its top with the README and
+# the licence.
 if(NOT WIN32)
   return()
 endif()
-
-# The buffer of cells is the POSIX layer's, which knows nothing of terminals.
-target_sources(xo_game PRIVATE
-  src/windows/console_state.cpp
-  src/windows/frame.cpp
-  src/windows/keys.cpp
-  src/posix/screen.cpp)
 
 enable_language(RC)
 configure_file(src/windows/version.rc.in ${PROJECT_BINARY_DIR}/version.rc @ONLY)

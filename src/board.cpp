@@ -7,8 +7,8 @@
 namespace xo {
 
 Cell joc[3][3];
-int pozX = 2;
-int pozY = 1;
+int pozX = parkColumn(0);
+int pozY = parkRow(0);
 int tabelX = 0;
 int tabelY = 0;
 char myPlayer = 'X';
@@ -18,8 +18,8 @@ bool joc_terminat = false;
 char computerSymbol() { return myPlayer == 'X' ? 'O' : 'X'; }
 
 void resetJoc() {
-    pozX = 2;
-    pozY = 1;
+    pozX = parkColumn(0);
+    pozY = parkRow(0);
     tabelX = 0;
     tabelY = 0;
     for (auto& column : joc)
@@ -32,8 +32,8 @@ void resetJoc() {
         joc[0][0].symbol = myPlayer;
     } else {
         joc[0][1].symbol = myPlayer;
-        pozY = 3;
         tabelY = 1;
+        pozY = parkRow(tabelY);
     }
     gotoxy(pozX, pozY);
 }

@@ -30,15 +30,15 @@ void eraseLine(int row) {
 }
 
 void deseneaza_linie_top(int y) {
-    for (int x = 0; x <= 12; x++) {
+    for (int x = barColumn(0); x <= barColumn(3); x++) {
         gotoxy(x, y);
-        std::cout << (x % 4 == 0 ? '+' : '-');
+        std::cout << ((x - barColumn(0)) % (barColumn(1) - barColumn(0)) == 0 ? '+' : '-');
     }
 }
 
 void deseneaza_mijloc(int y) {
-    for (int x = 0; x <= 12; x += 4) {
-        gotoxy(x, y);
+    for (int k = 0; k <= 3; k++) {
+        gotoxy(barColumn(k), y);
         std::cout << '|';
     }
 }
@@ -48,12 +48,11 @@ void deseneaza_tabel() {
     setColor(roundColor);
     std::cout << " ROUND " << round << " ";
     setColor(fBRIGHT_WHITE);
-    for (int y = 2; y <= 8; y++) {
-        if (y % 2 == 0)
-            deseneaza_linie_top(y);
-        else
-            deseneaza_mijloc(y);
+    for (int k = 0; k < 3; k++) {
+        deseneaza_linie_top(lineRow(k));
+        deseneaza_mijloc(cellRow(k));
     }
+    deseneaza_linie_top(lineRow(3));
 }
 
 void update() {

@@ -22,9 +22,17 @@ constexpr int oDefinitiv = 121;  // the computer's placed mark under the cursor
 constexpr int roundColor = 246;
 constexpr int scoreColor = 111;
 
-// Where the board's cell (i, j) shows its mark: column 2 + 4i, row 3 + 2j.
+// The grid's geometry, the one place it is written: the board's cell (i, j)
+// shows its mark at column 2 + 4i, row 3 + 2j; the grid's bars stand two
+// columns either side of the marks and its lines one row above and below.
 constexpr int cellColumn(int i) { return 2 + 4 * i; }
 constexpr int cellRow(int j) { return 3 + 2 * j; }
+constexpr int barColumn(int k) { return cellColumn(k) - 2; }  // k = 0..3, left to right
+constexpr int lineRow(int k) { return cellRow(k) - 1; }       // k = 0..3, top to bottom
+// Where the caret is parked for a cell at the start of a round (pozX, pozY):
+// on the cell's column, two rows above it.
+constexpr int parkColumn(int i) { return cellColumn(i); }
+constexpr int parkRow(int j) { return cellRow(j) - 2; }
 // The cell a screen position (a click) falls on: the three columns between the
 // bars on the cell's row. False on the grid's lines and off the board.
 bool cellAt(int x, int y, int& i, int& j);

@@ -6,13 +6,13 @@
 
 #include "board.h"
 #include "console.h"
-#include "console_session.h"
+#include "screen_console.h"
 
 using namespace xo;
 
 namespace {
 
-const term::Screen& screen() { return console_session::buffer(); }
+const term::Screen& screen() { return screen_console::screen(); }
 
 std::string row(int y, int from = 0, int to = 43) {
     std::string text;
@@ -36,8 +36,8 @@ protected:
     static void cursorTo(int i, int j) {
         tabelX = i;
         tabelY = j;
-        pozX = 2 + 4 * i;
-        pozY = 1 + 2 * j;
+        pozX = parkColumn(i);
+        pozY = parkRow(j);
     }
 };
 

@@ -1,21 +1,47 @@
-#include <chrono>
+#include <cerrno>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "keys.h"
 
+using term::Event;
 using term::KeyDecoder;
 using term::KeyReader;
+using term::Millis;
 using Keys = std::vector<int>;
 
 namespace {
 
-constexpr int EXT = term::KEY_EXTENDED;
-constexpr int CLICK = term::KEY_CLICK;  // followed, in these tables, by its column and row
+// Events in these tables as the game reads keys: a key is its byte; an arrow is
+// EXT and its code ('H' up, 'P' down, 'K' left, 'M' right), or MOD, its code
+// and its modifiers; a click is CLICK, its column and row.
+constexpr int EXT = 0xE0;
+constexpr int MOD = -1;
+constexpr int CLICK = 0x100;
+constexpr int SHIFT = Event::SHIFT;
+constexpr int ALT = Event::ALT;
+constexpr int CTRL = Event::CTRL;
+
+void append(const Event& event, Keys& keys) {
+    switch (event.type) {
+    case Event::Type::Key:
+        keys.push_back(event.key);
+        return;
+    case Event::Type::Arrow: {
+        const int code = "HPKM"[static_cast<int>(event.arrow)];
+        if (event.modifiers == 0)
+            keys.insert(keys.end(), {EXT, code});
+        else
+            keys.insert(keys.end(), {MOD, code, event.modifiers});
+        return;
+    }
+    case Event::Type::Click:
+        keys.insert(keys.end(), {CLICK, event.x, event.y});
+        return;
+    }
+}
 
 // Bytes arriving at given times, in milliseconds.
 struct Arrival {
@@ -39,12 +65,7 @@ TEST_P(DecoderTest, GivesTheKeys) {
         for (char b : a.bytes) decoder.feed(static_cast<unsigned char>(b), a.at);
     decoder.tick(c.tickAt);
     Keys keys;
-    for (int key; decoder.pop(key);) {
-        keys.push_back(key);
-        if (key != CLICK) continue;
-        keys.push_back(decoder.click().x);
-        keys.push_back(decoder.click().y);
-    }
+    for (Event event; decoder.pop(event);) append(event, keys);
     EXPECT_EQ(keys, c.keys);
 }
 
@@ -84,8 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
         DecoderCase{"Csi", {{"\x1b[A\x1b[B\x1b[C\x1b[D", 0}}, 100, {EXT, 'H', EXT, 'P', EXT, 'M', EXT, 'K'}},
         // Application cursor mode, and the keypad's arrows in application keypad mode.
         DecoderCase{"Ss3", {{"\x1bOA\x1bOB\x1bOC\x1bOD", 0}}, 100, {EXT, 'H', EXT, 'P', EXT, 'M', EXT, 'K'}},
-        DecoderCase{"CsiWithModifiers", {{"\x1b[1;2A\x1b[1;5B\x1b[1;3C\x1b[1;6D\x1b[1A", 0}}, 100, {}},
-        DecoderCase{"Ss3WithModifiers", {{"\x1bO5A\x1bO2D\x1bO1;3C", 0}}, 100, {}},
+        // With modifiers, as xterm sends them; the game's edge ignores them.
+        DecoderCase{"CsiWithModifiers", {{"\x1b[1;2A\x1b[1;5B\x1b[1;3C\x1b[1;6D", 0}}, 100,
+                    {MOD, 'H', SHIFT, MOD, 'P', CTRL, MOD, 'M', ALT, MOD, 'K', SHIFT | CTRL}},
+        DecoderCase{"Ss3WithModifiers", {{"\x1bO5A\x1bO2D\x1bO1;3C", 0}}, 100,
+                    {MOD, 'H', CTRL, MOD, 'K', SHIFT, MOD, 'M', ALT}},
+        DecoderCase{"ArrowsWithOtherParameters", {{"\x1b[1A\x1b[1;1B\x1b[<1C\x1b[2;5D\x1bO;A", 0}}, 100, {}},
         DecoderCase{"KeypadEnter", {{"\x1bOM", 0}}, 100, {13}},
         DecoderCase{"KeypadEnterWithModifier", {{"\x1bO2M", 0}}, 100, {}},
         DecoderCase{"OtherExtendedKeys", {{"\x1b[H\x1b[F\x1bOH\x1b[2~\x1bOP\x1b[E\x1bOE\x1b[Z", 0}}, 100, {}},
@@ -127,38 +152,102 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
-// Through a real pipe, read by the same reader the game uses, with real timing.
-class ReaderTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_EQ(pipe(fds_), 0); }
-    void TearDown() override {
-        close(fds_[0]);
-        if (fds_[1] >= 0) close(fds_[1]);
+// The reader, fed by a script of bytes arriving at given times on a clock of
+// its own: no test waits for real time.
+class ScriptedSource : public term::KeySource {
+public:
+    void arrive(const std::string& bytes, Millis at) { arrivals_.push_back({bytes, at}); }
+    void wakeAt(Millis at) { wakes_.push_back(at); }
+    void close() { closed_ = true; }  // end of input after the last arrival
+    void pass(Millis ms) { clock_ += ms; }
+
+    Millis now() override { return clock_; }
+    int wait(Millis timeout, Ready& ready) override {
+        for (;;) {
+            land();
+            ready.bytes = !buffered_.empty() || atEnd();
+            ready.wake = !wakes_.empty() && wakes_.front() <= clock_;
+            if (ready.wake) wakes_.erase(wakes_.begin());
+            if (ready.bytes || ready.wake) return 1;
+            Millis next = -1;
+            if (!arrivals_.empty()) next = arrivals_.front().at;
+            if (!wakes_.empty() && (next < 0 || wakes_.front() < next)) next = wakes_.front();
+            if (timeout >= 0 && (next < 0 || clock_ + timeout <= next)) {
+                clock_ += timeout;
+                return 0;
+            }
+            if (next < 0) {
+                ADD_FAILURE() << "the reader waits for ever at " << clock_ << " ms";
+                errno = EBADF;
+                return -1;
+            }
+            clock_ = std::max(clock_, next);
+        }
     }
-    void send(const std::string& bytes) {
-        ASSERT_EQ(write(fds_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    long read(unsigned char* bytes, std::size_t size) override {
+        land();
+        if (buffered_.empty()) {
+            if (atEnd()) return 0;
+            errno = EAGAIN;
+            return -1;
+        }
+        const std::size_t n = std::min(size, buffered_.size());
+        buffered_.copy(reinterpret_cast<char*>(bytes), n);
+        buffered_.erase(0, n);
+        reads_++;
+        return static_cast<long>(n);
     }
-    int fds_[2] = {-1, -1};
+    bool pending() override {
+        land();
+        return !buffered_.empty() || atEnd();
+    }
+    int reads() const { return reads_; }
+
+private:
+    struct Arrival {
+        std::string bytes;
+        Millis at;
+    };
+    void land() {
+        while (!arrivals_.empty() && arrivals_.front().at <= clock_) {
+            buffered_ += arrivals_.front().bytes;
+            arrivals_.erase(arrivals_.begin());
+        }
+    }
+    bool atEnd() const { return closed_ && arrivals_.empty() && buffered_.empty(); }
+
+    std::vector<Arrival> arrivals_;
+    std::vector<Millis> wakes_;
+    std::string buffered_;  // arrived, not yet read
+    Millis clock_ = 0;
+    bool closed_ = false;
+    int reads_ = 0;
 };
+
+// Reads events until their keys fill `count` places in a table, or until the end of input.
+Keys readKeys(KeyReader& reader, std::size_t count) {
+    Keys keys;
+    for (Event event; keys.size() < count && reader.next(event);) append(event, keys);
+    return keys;
+}
 
 struct ReaderCase {
     const char* name;
-    std::string bytes;
+    std::string bytes;  // arriving together
     Keys keys;
 };
 
-class ReaderTableTest : public ReaderTest, public ::testing::WithParamInterface<ReaderCase> {};
+class ReaderTableTest : public ::testing::TestWithParam<ReaderCase> {};
 
 TEST_P(ReaderTableTest, GivesTheKeysAndNothingElse) {
     const ReaderCase& c = GetParam();
-    KeyReader reader(fds_[0]);
-    send(c.bytes);
-    Keys keys;
-    for (size_t i = 0; i < c.keys.size(); i++) keys.push_back(reader.next());
-    EXPECT_EQ(keys, c.keys);
-    // Nothing is left over: the next key read is the marker sent after.
-    send("z");
-    EXPECT_EQ(reader.next(), 'z');
+    ScriptedSource source;
+    KeyReader reader(source);
+    source.arrive(c.bytes, 0);
+    source.arrive("z", 1000);  // a marker: nothing is left over before it
+    Keys expected = c.keys;
+    expected.push_back('z');
+    EXPECT_EQ(readKeys(reader, expected.size()), expected);
 }
 
 // clang-format off
@@ -169,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"LineFeedIsEnter", "\n", {13}},
         ReaderCase{"LoneEsc", "\x1b", {27}},
         ReaderCase{"ArrowUp", "\x1b[A", {EXT, 'H'}},
-        ReaderCase{"Click", "\x1b[<0;5;2M", {CLICK}},
+        ReaderCase{"Click", "\x1b[<0;5;2M", {CLICK, 4, 1}},
         ReaderCase{"MouseReportsAreNoKeys", "\x1b[<0;5;2m\x1b[<64;5;2M\x1b[M#ad\x1b[35;5;2M", {}},
         ReaderCase{"F1AsSs3", "\x1bOP", {}},
         ReaderCase{"F5WithParameters", "\x1b[15~", {}},
@@ -178,37 +267,84 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"Utf8FourBytes", "\xf0\x9f\x98\x80", {}},
         ReaderCase{"GameKeys", "wasd\r", {'w', 'a', 's', 'd', 13}},
         ReaderCase{"SpaceAndUppercase", " W", {' ', 'W'}},
-        ReaderCase{"KeysAroundSequencesInOneRead", "w\x1b[Bd\x1b[1;5Cs", {'w', EXT, 'P', 'd', 's'}}),
+        ReaderCase{"KeysAroundSequencesInOneRead", "w\x1b[Bd\x1b[1;5Cs", {'w', EXT, 'P', 'd', MOD, 'M', CTRL, 's'}},
+        // 255 bytes that are no key put the Esc last in a read of 256: the rest is read too.
+        ReaderCase{"ArrowCutByTheReadSize", std::string(255, '\x80') + "\x1b[A", {EXT, 'H'}},
+        // A flood of parameters far beyond one read still lets the keys after it through.
+        ReaderCase{"FloodOfParameters", "\x1b[" + std::string(64 * 256, '1') + "A w", {' ', 'w'}}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+// Keys split in time: the rest of an arrow that comes within the Esc wait is
+// part of it; later, the Esc was a key of its own.
+struct SplitCase {
+    const char* name;
+    std::string first;
+    Millis pause;
+    std::string rest;
+    Keys keys;
+};
+
+class SplitTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitTest, IsOneKeyOnlyWithinTheWait) {
+    const SplitCase& c = GetParam();
+    ScriptedSource source;
+    KeyReader reader(source);
+    source.arrive(c.first, 0);
+    source.arrive(c.rest, c.pause);
+    source.close();
+    EXPECT_EQ(readKeys(reader, 100), c.keys);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Splits, SplitTest,
+    ::testing::Values(
+        SplitCase{"EscThen10msArrowRest", "\x1b", 10, "[A", {EXT, 'H'}},
+        SplitCase{"EscThen49msArrowRest", "\x1b", 49, "[A", {EXT, 'H'}},
+        SplitCase{"EscBracketThen10msFinal", "\x1b[", 10, "A", {EXT, 'H'}},
+        SplitCase{"EscBracketThen49msFinal", "\x1b[", 49, "A", {EXT, 'H'}},
+        SplitCase{"EscThen50msKey", "\x1b", 50, "d", {27, 'd'}},
+        SplitCase{"EscThen150msKey", "\x1b", 150, "d", {27, 'd'}},
+        SplitCase{"EscThen49msKeyIsAltKey", "\x1b", 49, "d", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST(Reader, LoneEscIsDecidedExactlyAtItsWait) {
+    ScriptedSource source;
+    KeyReader reader(source);
+    source.arrive("\x1b", 7);
+    EXPECT_EQ(readKeys(reader, 1), Keys{27});
+    EXPECT_EQ(source.now(), 7 + term::ESC_WAIT);
+}
 
 // The game is slow between two reads (drawing, or stopped) while the rest of
 // a key arrives: what was waiting is read as part of it, never as a lone Esc.
 struct StallCase {
     const char* name;
-    std::string first;   // sent before the reader starts
-    std::string during;  // sent while the reader is held up before its next wait
+    std::string first;   // there before the reader starts
+    std::string during;  // arrives while the reader is held up before its next wait
     Keys keys;           // what they are, read before the marker sent after
 };
 
-class StallTest : public ReaderTest, public ::testing::WithParamInterface<StallCase> {};
+class StallTest : public ::testing::TestWithParam<StallCase> {};
 
 TEST_P(StallTest, ASequenceStaysWhole) {
     const StallCase& c = GetParam();
-    KeyReader reader(fds_[0]);
+    ScriptedSource source;
+    KeyReader reader(source);
     int waits = 0;
     reader.beforeWait = [&] {
         if (++waits != 2) return;
-        send(c.during);
-        std::this_thread::sleep_for(std::chrono::milliseconds(3 * term::ESC_WAIT));
-        send("z");
+        source.arrive(c.during, source.now());
+        source.pass(3 * term::ESC_WAIT);
+        source.arrive("z", source.now());
     };
-    send(c.first);
-    Keys keys;
-    for (size_t i = 0; i <= c.keys.size(); i++) keys.push_back(reader.next());
+    source.arrive(c.first, 0);
     Keys expected = c.keys;
     expected.push_back('z');
-    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(readKeys(reader, c.keys.size() + 1), expected);
     EXPECT_GE(waits, 2);
 }
 
@@ -221,66 +357,36 @@ INSTANTIATE_TEST_SUITE_P(
         StallCase{"AltKeyAfterItsEsc", "\x1b", "d", {}},
         // A report's or a key's rest, found waiting after the stall, is still part of it.
         StallCase{"SgrReportAfterItsStart", "\x1b[<0;1", "0;5m", {}},
-        StallCase{"OldFormReportAfterItsStart", "\x1b[M", " ad", {CLICK}},
-        StallCase{"ModifiedArrowAfterItsStart", "\x1b[1;", "2A", {}},
-        // 255 bytes that are no key put the Esc last in a read of 256.
-        StallCase{"ArrowCutByTheReadSize", std::string(255, '\x80') + "\x1b[A", "", {EXT, 'H'}},
+        StallCase{"OldFormReportAfterItsStart", "\x1b[M", " ad", {CLICK, 64, 67}},
+        StallCase{"ModifiedArrowAfterItsStart", "\x1b[1;", "2A", {MOD, 'H', SHIFT}},
         StallCase{"LongCsiCutByTheReadSize", std::string(254, '\x80') + "\x1b[1;5" + std::string(300, '1') + "d", "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
-TEST_F(ReaderTest, LoneEscIsDecidedAfterItsWait) {
-    KeyReader reader(fds_[0]);
-    send("\x1b");
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(reader.next(), 27);
-    // The reader counts whole milliseconds, so the wait can end up to one
-    // millisecond short of ESC_WAIT in real time.
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(term::ESC_WAIT - 1));
+TEST(Reader, EndOfInput) {
+    ScriptedSource source;
+    KeyReader reader(source);
+    source.arrive("w\x1b", 0);
+    source.close();
+    Event event;
+    EXPECT_EQ(readKeys(reader, 2), (Keys{'w', 27}));  // nothing can follow the Esc any more
+    EXPECT_FALSE(reader.next(event));
+    EXPECT_FALSE(reader.next(event));
 }
 
-TEST_F(ReaderTest, EscThenAKeyAfterThePauseIsBothKeys) {
-    KeyReader reader(fds_[0]);
-    std::thread typist([this] {
-        send("\x1b");
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));  // a person's pause
-        send("d");
-    });
-    EXPECT_EQ(reader.next(), 27);
-    EXPECT_EQ(reader.next(), 'd');
-    typist.join();
-}
-
-TEST_F(ReaderTest, EndOfInput) {
-    KeyReader reader(fds_[0]);
-    send("w\x1b");
-    close(fds_[1]);
-    fds_[1] = -1;
-    EXPECT_EQ(reader.next(), 'w');
-    EXPECT_EQ(reader.next(), 27);  // nothing can follow it any more
-    EXPECT_EQ(reader.next(), -1);
-    EXPECT_EQ(reader.next(), -1);
-}
-
-TEST_F(ReaderTest, WakesForSignalsAndDrawsBeforeEachWait) {
-    int wake[2];
-    ASSERT_EQ(pipe(wake), 0);
-    KeyReader reader(fds_[0]);
+TEST(Reader, WakesForSignalsAndDrawsBeforeEachWait) {
+    ScriptedSource source;
+    KeyReader reader(source);
     int waits = 0, wakes = 0;
-    reader.wakeFd = wake[0];
+    source.wakeAt(20);
     reader.beforeWait = [&] { waits++; };
     reader.onWake = [&] {
-        char byte;
-        ASSERT_EQ(read(wake[0], &byte, 1), 1);
         wakes++;
-        send("s");
+        source.arrive("s", source.now());
     };
-    ASSERT_EQ(write(wake[1], "", 1), 1);
-    EXPECT_EQ(reader.next(), 's');
+    EXPECT_EQ(readKeys(reader, 1), Keys{'s'});
     EXPECT_EQ(wakes, 1);
     EXPECT_EQ(waits, 2);  // once before the wake, once before the key
-    close(wake[0]);
-    close(wake[1]);
 }
 
 }  // namespace

@@ -13,7 +13,11 @@ scripts/install-missing "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
 seconds=${XO_FUZZ_SECONDS:-45}
 build=build/fuzz
 
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXO_TESTS=ON -DXO_FUZZ=ON >/dev/null
+# Everything instrumented for the fuzzer and the sanitizers, the layer's
+# libraries as every other program links them.
+flags="-g -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXO_TESTS=ON -DXO_FUZZ=ON \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build "$build" --target fuzz_keys fuzz_screen
 
 fuzz() {

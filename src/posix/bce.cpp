@@ -67,10 +67,11 @@ bool namedBce(const std::string& term) {
 bool terminfoBce(const std::string& entry) {
     constexpr int BCE = 28;  // its place among the booleans, fixed by term.h
     auto word = [&](std::size_t at) {
-        return static_cast<unsigned char>(entry[at]) | static_cast<unsigned char>(entry[at + 1]) << 8;
+        return static_cast<std::size_t>(static_cast<unsigned char>(entry[at]) |
+                                        static_cast<unsigned char>(entry[at + 1]) << 8);
     };
     if (entry.size() < 12) return false;
-    const int magic = word(0);
+    const std::size_t magic = word(0);
     if (magic != 0432 && magic != 01036) return false;
     const std::size_t names = word(2), booleans = word(4);
     const std::size_t at = 12 + names + BCE;

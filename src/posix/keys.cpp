@@ -1,7 +1,6 @@
 #include "keys.h"
 
 #include <cerrno>
-#include <ctime>
 
 #include <poll.h>
 #include <unistd.h>
@@ -38,6 +37,15 @@ bool threeNumbers(const char* p, int length, int (&n)[3]) {
     return field == 2 && digits > 0;
 }
 
+// The modifiers of an arrow's parameters, "1;m" or "m" as xterm sends them
+// (m is 1 plus Shift 1, Alt 2, Ctrl 4); -1 for anything else.
+int arrowModifiers(const char* p, int length) {
+    if (length >= 2 && p[0] == '1' && p[1] == ';') return arrowModifiers(p + 2, length - 2);
+    if (length == 1 && p[0] >= '2' && p[0] <= '9') return p[0] - '1';
+    if (length == 2 && p[0] == '1' && p[1] >= '0' && p[1] <= '6') return 9 + (p[1] - '0');
+    return -1;
+}
+
 }  // namespace
 
 void KeyDecoder::feed(unsigned char byte, Millis now) {
@@ -59,8 +67,7 @@ void KeyDecoder::feed(unsigned char byte, Millis now) {
         return;
     case State::Csi:
         if (byte >= 0x20 && byte <= 0x3f) {  // parameters and intermediates
-            if (parameterCount_ < MOST_PARAMETERS) parameters_[parameterCount_] = static_cast<char>(byte);
-            parameterCount_++;
+            keepParameter(byte);
             return;
         }
         state_ = State::Ground;
@@ -71,18 +78,18 @@ void KeyDecoder::feed(unsigned char byte, Millis now) {
         ground(byte);  // a broken sequence: start afresh
         return;
     case State::Ss3:
-        // Some terminals put a modifier between: ESC O 5 A is Ctrl+Up, no key.
+        // Some terminals put a modifier between: ESC O 5 A is Ctrl+Up.
         if ((byte >= '0' && byte <= '9') || byte == ';') {
-            parameterCount_++;
+            keepParameter(byte);
             return;
         }
         state_ = State::Ground;
         if (byte < 0x20 || byte > 0x7e) {
             ground(byte);  // not a character: start afresh
-        } else if (parameterCount_ == 0 && byte >= 'A' && byte <= 'D') {
+        } else if (byte >= 'A' && byte <= 'D') {
             arrow(byte);  // the cursor keys, and the keypad's, in application mode
         } else if (parameterCount_ == 0 && byte == 'M') {
-            keys_.push_back(KEY_ENTER);  // the keypad's Enter in application mode
+            events_.push_back(Event::ofKey(KEY_ENTER));  // the keypad's Enter in application mode
         }
         return;
     case State::Utf8:
@@ -103,12 +110,17 @@ void KeyDecoder::feed(unsigned char byte, Millis now) {
     }
 }
 
+void KeyDecoder::keepParameter(unsigned char byte) {
+    if (parameterCount_ < MOST_PARAMETERS) parameters_[parameterCount_] = static_cast<char>(byte);
+    parameterCount_++;
+}
+
 void KeyDecoder::ground(unsigned char byte) {
     if (byte == 0x1b) {
         state_ = State::Escape;
         return;
     }
-    // Ctrl+Space: no game key, and a console's 0 would be the first half of an extended key.
+    // Ctrl+Space: no game key.
     if (byte == 0) return;
     if (byte >= 0x80) {
         // A multi-byte character is not a game key; stray continuation bytes neither.
@@ -117,15 +129,14 @@ void KeyDecoder::ground(unsigned char byte) {
         return;
     }
     // Terminals send CR for Enter; pipes and some terminals send LF.
-    keys_.push_back(byte == '\n' || byte == '\r' ? KEY_ENTER : byte);
+    events_.push_back(Event::ofKey(byte == '\n' || byte == '\r' ? KEY_ENTER : byte));
 }
 
-// Only the plain forms are keys: an arrow with Shift, Ctrl or Alt has parameters.
 void KeyDecoder::endCsi(unsigned char final) {
     const int count =
         parameterCount_ < MOST_PARAMETERS ? parameterCount_ : -1;  // -1: too long to mean anything
     int n[3];
-    if (count == 0 && final >= 'A' && final <= 'D') {
+    if (final >= 'A' && final <= 'D') {
         arrow(final);
     } else if (count == 0 && final == 'M') {
         state_ = State::Mouse;  // the old form: three raw bytes follow
@@ -139,10 +150,15 @@ void KeyDecoder::endCsi(unsigned char final) {
     }
 }
 
+// An arrow, plain or with the modifiers its parameters name; with any other
+// parameters it is no arrow the game knows.
 void KeyDecoder::arrow(unsigned char final) {
-    static const char codes[] = {'H', 'P', 'M', 'K'};  // A up, B down, C right, D left
-    keys_.push_back(KEY_EXTENDED);
-    keys_.push_back(codes[final - 'A']);
+    const int count = parameterCount_ < MOST_PARAMETERS ? parameterCount_ : -1;
+    const int modifiers = count == 0 ? 0 : count > 0 ? arrowModifiers(parameters_, count) : -1;
+    if (modifiers < 0) return;
+    static const Event::Arrow arrows[] = {Event::Arrow::Up, Event::Arrow::Down, Event::Arrow::Right,
+                                          Event::Arrow::Left};  // A, B, C, D
+    events_.push_back(Event::ofArrow(arrows[final - 'A'], modifiers));
 }
 
 // A press or release (button 3 in the old forms) at a 1-based column and row.
@@ -150,34 +166,33 @@ void KeyDecoder::arrow(unsigned char final) {
 // other buttons, the wheel (64 and up) or a drag (32 added).
 void KeyDecoder::report(int button, int x, int y) {
     if (button != 0 || x < 1 || y < 1) return;
-    keys_.push_back(KEY_CLICK);
-    clicks_.push_back({x - 1, y - 1});
+    events_.push_back(Event::ofClick(x - 1, y - 1));
 }
 
 void KeyDecoder::tick(Millis now) {
     if (!timed() || now - lastAt_ < ESC_WAIT) return;
-    if (state_ == State::Escape) keys_.push_back(KEY_ESC);
+    if (state_ == State::Escape) events_.push_back(Event::ofKey(KEY_ESC));
     state_ = State::Ground;
 }
 
-bool KeyDecoder::pop(int& key) {
-    if (keys_.empty()) return false;
-    key = keys_.front();
-    keys_.pop_front();
-    if (key == KEY_CLICK) {
-        click_ = clicks_.front();
-        clicks_.pop_front();
-    }
+bool KeyDecoder::pop(Event& event) {
+    if (events_.empty()) return false;
+    event = events_.front();
+    events_.pop_front();
     return true;
 }
 
-Millis monotonicMillis() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<Millis>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+int TerminalSource::wait(Millis timeout, Ready& ready) {
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    const int n = poll(fds, wakeFd_ >= 0 ? 2 : 1, timeout < 0 ? -1 : static_cast<int>(timeout));
+    ready.bytes = n > 0 && fds[0].revents != 0;
+    ready.wake = n > 0 && wakeFd_ >= 0 && fds[1].revents != 0;
+    return n;
 }
 
-bool KeyReader::waiting() const {
+long TerminalSource::read(unsigned char* bytes, std::size_t size) { return ::read(fd_, bytes, size); }
+
+bool TerminalSource::pending() {
     pollfd in{fd_, POLLIN, 0};
     return poll(&in, 1, 0) > 0;
 }
@@ -188,52 +203,50 @@ bool KeyReader::readWaiting(Millis at) {
     constexpr int MOST_READS = 64;  // a flood of parameters still lets the keys through
     for (int reads = 0; reads < MOST_READS; reads++) {
         unsigned char bytes[256];
-        const ssize_t n = read(fd_, bytes, sizeof bytes);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;  // poll waits again
+        const long n = source_.read(bytes, sizeof bytes);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;  // waited for again
         if (n <= 0) return false;  // end of input, or EIO when the terminal is gone
-        for (ssize_t i = 0; i < n; i++) decoder_.feed(bytes[i], at);
-        if (!decoder_.inSequence() || !waiting()) return true;
+        for (long i = 0; i < n; i++) decoder_.feed(bytes[i], at);
+        if (!decoder_.inSequence() || !source_.pending()) return true;
     }
     return true;
 }
 
-int KeyReader::next() {
-    int key;
-    while (!decoder_.pop(key)) {
+bool KeyReader::next(Event& event) {
+    while (!decoder_.pop(event)) {
         if (beforeWait) beforeWait();
         const Millis deadline = decoder_.deadline();
-        int timeout = -1;
+        Millis timeout = -1;
         if (deadline >= 0) {
-            const Millis left = deadline - monotonicMillis();
-            timeout = left > 0 ? static_cast<int>(left) : 0;
+            const Millis left = deadline - source_.now();
+            timeout = left > 0 ? left : 0;
         }
-        pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-        const int ready = poll(fds, wakeFd >= 0 ? 2 : 1, timeout);
-        if (ready < 0) {
+        KeySource::Ready ready;
+        const int n = source_.wait(timeout, ready);
+        if (n < 0) {
             if (errno == EINTR) continue;
-            return -1;
+            return false;
         }
-        if (ready == 0) {
+        if (n == 0) {
             // Nothing waiting: the terminal has been silent, and a lone Esc is one.
-            decoder_.tick(monotonicMillis());
+            decoder_.tick(source_.now());
             continue;
         }
-        if (wakeFd >= 0 && fds[1].revents && onWake) onWake();
-        if (fds[0].revents == 0) continue;
+        if (ready.wake && onWake) onWake();
+        if (!ready.bytes) continue;
 
         // Found only after an Esc's wait was over, bytes came while the game was
         // not looking (busy, or stopped) and may well have come in time: they
         // were waiting, so the terminal was not silent.
-        Millis at = monotonicMillis();
+        Millis at = source_.now();
         if (deadline >= 0 && at >= deadline) at = deadline - 1;
         if (!readWaiting(at)) {
             // A pending Esc can have no sequel.
             decoder_.tick(decoder_.deadline());
-            if (decoder_.pop(key)) return key;
-            return -1;
+            return decoder_.pop(event);
         }
     }
-    return key;
+    return true;
 }
 
 }  // namespace term

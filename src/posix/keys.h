@@ -1,33 +1,25 @@
 // Keys from the terminal's bytes. The decoder is pure: fed bytes and the time
-// they arrived, it gives the keys the game sees; the reader feeds it from a file.
+// they arrived, it gives the events the game sees; the reader feeds it from a
+// source of bytes and time, the terminal or, in tests, a script.
 //
-// An arrow comes as two keys, as a Windows console's _getch gives it: KEY_EXTENDED,
-// then 'H', 'P', 'K' or 'M' (up, down, left, right). A left-button press of the
-// mouse is KEY_CLICK, with its cell kept alongside. Every other sequence, mouse
-// report or multi-byte character is no key at all.
+// Only the keys a player types, the arrows and the left button's press come
+// out: every other sequence, mouse report or multi-byte character is nothing.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <deque>
 #include <functional>
 
-namespace term {
+#include "clock.h"
+#include "event.h"
 
-using Millis = std::int64_t;
+namespace term {
 
 constexpr int KEY_ENTER = 13;
 constexpr int KEY_ESC = 27;
-constexpr int KEY_EXTENDED = 0xE0;
-constexpr int KEY_CLICK = 0x100;  // beyond every byte
 // A lone Esc is told from a sequence by this silence; a sequence or mouse report
 // that falls silent as long is over, so that no later key is taken into it.
 constexpr Millis ESC_WAIT = 50;
-
-// A screen cell, counted from 0 at the top left.
-struct Click {
-    int x = 0;
-    int y = 0;
-};
 
 class KeyDecoder {
 public:
@@ -37,9 +29,7 @@ public:
     void tick(Millis now);
     // When tick() must be called next, or -1 when nothing waits on the clock.
     Millis deadline() const { return timed() ? lastAt_ + ESC_WAIT : -1; }
-    bool pop(int& key);
-    // Where the KEY_CLICK last popped was.
-    Click click() const { return click_; }
+    bool pop(Event& event);
     // Inside an escape sequence or a character: more bytes are to come.
     bool inSequence() const { return state_ != State::Ground; }
 
@@ -51,6 +41,7 @@ private:
     bool timed() const { return state_ != State::Ground && state_ != State::Utf8; }
     void ground(unsigned char byte);
     void endCsi(unsigned char final);
+    void keepParameter(unsigned char byte);
     void arrow(unsigned char final);
     void report(int button, int x, int y);
 
@@ -61,32 +52,56 @@ private:
     int parameterCount_ = 0;            // how many came, kept or not
     unsigned char mouse_[3];            // the old form's button, column and row
     int mouseCount_ = 0;
-    std::deque<int> keys_;
-    std::deque<Click> clicks_;  // one for each KEY_CLICK in keys_
-    Click click_;
+    std::deque<Event> events_;
 };
 
-// Milliseconds on a clock that only moves forward.
-Millis monotonicMillis();
+// Where the reader's bytes and time come from.
+class KeySource {
+public:
+    struct Ready {
+        bool bytes = false;  // bytes can be read
+        bool wake = false;   // a signal asked for attention
+    };
+    virtual ~KeySource() = default;
+    virtual Millis now() = 0;
+    // Waits at most `timeout` ms (-1: for ever) for bytes or a wake-up, as
+    // poll(2) does: below 0 on failure (errno tells), 0 when the time ran out.
+    virtual int wait(Millis timeout, Ready& ready) = 0;
+    // As read(2): the count read, 0 at end of input, below 0 on failure.
+    virtual long read(unsigned char* bytes, std::size_t size) = 0;
+    // Bytes can be read without waiting.
+    virtual bool pending() = 0;
+};
 
-// Reads keys from a file descriptor, blocking in poll(2) without using CPU.
+// The terminal (or whatever standard input is) and the monotonic clock;
+// waits block without using CPU.
+class TerminalSource : public KeySource {
+public:
+    explicit TerminalSource(int fd) : fd_(fd) {}
+    void setWakeFd(int fd) { wakeFd_ = fd; }
+    Millis now() override { return monotonicMillis(); }
+    int wait(Millis timeout, Ready& ready) override;
+    long read(unsigned char* bytes, std::size_t size) override;
+    bool pending() override;
+
+private:
+    int fd_;
+    int wakeFd_ = -1;
+};
+
 class KeyReader {
 public:
-    explicit KeyReader(int fd) : fd_(fd) {}
-    // Called before each wait: draw the frame, mind signals (fd to watch, or -1).
+    explicit KeyReader(KeySource& source) : source_(source) {}
+    // Called before each wait: draw the frame.
     std::function<void()> beforeWait;
-    std::function<void()> onWake;  // the wake fd became readable
-    int wakeFd = -1;
-    // The next key, or -1 at end of input.
-    int next();
-    // Where the KEY_CLICK last returned was.
-    Click click() const { return decoder_.click(); }
+    std::function<void()> onWake;  // the source woke up for a signal
+    // The next event; false at end of input.
+    bool next(Event& event);
 
 private:
     bool readWaiting(Millis at);
-    bool waiting() const;
 
-    int fd_;
+    KeySource& source_;
     KeyDecoder decoder_;
 };
 

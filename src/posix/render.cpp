@@ -98,7 +98,7 @@ void Renderer::repaintFrom(const Screen& screen, int columns, int rows, std::str
     keptColumns_ = std::min(columns_, maxColumns_);
     keptRows_ = std::min(rows_, maxRows_);
     const Glyph cleared = bce_ ? Glyph{' ', blank} : Glyph{'\0', 0};
-    const std::size_t cells = static_cast<std::size_t>(keptColumns_) * keptRows_;
+    const std::size_t cells = static_cast<std::size_t>(keptColumns_) * static_cast<std::size_t>(keptRows_);
     if (cells == shown_.size())
         std::fill(shown_.begin(), shown_.end(), cleared);
     else
@@ -135,7 +135,9 @@ std::string Renderer::motion(const Screen& screen, int x, int y, int pen) const 
     if (cursorX_ >= 0) keepShorter(best, vertical(dy) + along(screen, cursorX_, x, y, pen));
     std::string fromColumn0(cursorX_ == 0 ? 0 : 1, ansi::CR);
     const std::string down = vertical(dy);
-    fromColumn0 += dy > 0 && dy < static_cast<int>(down.size()) ? std::string(dy, ansi::LF) : down;
+    fromColumn0 += dy > 0 && dy < static_cast<int>(down.size())
+                       ? std::string(static_cast<std::size_t>(dy), ansi::LF)
+                       : down;
     keepShorter(best, fromColumn0 + along(screen, 0, x, y, pen));
     return best;
 }
@@ -146,7 +148,8 @@ std::string Renderer::along(const Screen& screen, int from, int to, int y, int p
     if (from == to) return "";
     if (to < from) {
         std::string best = relative(from - to, ansi::CUB);
-        if (from - to < static_cast<int>(best.size())) best.assign(from - to, ansi::BS);
+        if (from - to < static_cast<int>(best.size()))
+            best.assign(static_cast<std::size_t>(from - to), ansi::BS);
         return best;
     }
     std::string best = relative(to - from, ansi::CUF);

@@ -19,7 +19,8 @@ public:
     static constexpr int MAX_COLUMNS = 1024;
     static constexpr int MAX_ROWS = 512;
 
-    // A smaller corner is for tests.
+    // A smaller corner lets the screen fuzzer reach what lies beyond it
+    // without a terminal thousands of cells wide.
     explicit Renderer(int maxColumns = MAX_COLUMNS, int maxRows = MAX_ROWS)
         : maxColumns_(maxColumns), maxRows_(maxRows) {}
 
@@ -39,8 +40,9 @@ private:
     std::string motion(const Screen& screen, int x, int y, int pen) const;
     std::string along(const Screen& screen, int from, int to, int y, int pen) const;
     bool canRewrite(const Screen& screen, int from, int to, int y, int pen) const;
-    Glyph& shown(int x, int y) { return shown_[static_cast<std::size_t>(y) * keptColumns_ + x]; }
-    const Glyph& shown(int x, int y) const { return shown_[static_cast<std::size_t>(y) * keptColumns_ + x]; }
+    std::size_t index(int x, int y) const { return static_cast<std::size_t>(y * keptColumns_ + x); }
+    Glyph& shown(int x, int y) { return shown_[index(x, y)]; }
+    const Glyph& shown(int x, int y) const { return shown_[index(x, y)]; }
 
     const int maxColumns_;  // the most of the terminal kept
     const int maxRows_;

@@ -11,10 +11,10 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include "ansi.h"
+#include "clock.h"
 
 namespace term {
 
@@ -45,16 +45,10 @@ constexpr int FLUSHED_WAIT_MS = 250;
 
 // Only async-signal-safe calls from here on, until the handlers end.
 
-long long millisNow() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
-}
-
 // Writes all of `bytes`, waiting out a full non-blocking terminal for at most
 // `waitMs` in all (-1: for ever). False with errno telling why when it fails.
 bool writeWaiting(int fd, const char* bytes, size_t length, int waitMs) {
-    const long long deadline = millisNow() + waitMs;
+    const Millis deadline = monotonicMillis() + waitMs;
     size_t done = 0;
     while (done < length) {
         const ssize_t n = write(fd, bytes + done, length - done);
@@ -65,7 +59,7 @@ bool writeWaiting(int fd, const char* bytes, size_t length, int waitMs) {
         if (n < 0 && errno == EINTR) continue;
         if (n == 0) errno = EIO;
         if (n == 0 || errno != EAGAIN) return false;
-        const int left = waitMs < 0 ? -1 : static_cast<int>(deadline - millisNow());
+        const int left = waitMs < 0 ? -1 : static_cast<int>(deadline - monotonicMillis());
         if (waitMs >= 0 && left <= 0) {
             errno = ETIMEDOUT;
             return false;
@@ -216,7 +210,8 @@ void watchSignals() {
     // Real-time signals included; the C library's own refuse and stay as they are.
     // One ignored by whoever started us (nohup) stays ignored.
     for (int sig = 1; sig < NSIG; sig++)
-        if (endsProcess(sig) && !ignoredAtStart(sig)) handle(sig, onFatal, SA_RESETHAND | SA_ONSTACK, all);
+        if (endsProcess(sig) && !ignoredAtStart(sig))
+            handle(sig, onFatal, static_cast<int>(SA_RESETHAND | SA_ONSTACK), all);
 
     sigset_t cont;
     sigemptyset(&cont);
@@ -243,10 +238,10 @@ void enterGameModes() {
     gameModes = savedModes;
     // Keys one at a time and unechoed; Ctrl+C and Ctrl+Z keep their meaning,
     // Enter arrives as the CR it is, Ctrl+S and Ctrl+Q are plain keys.
-    gameModes.c_lflag &= ~(ICANON | ECHO);
-    gameModes.c_iflag &= ~(ICRNL | IGNCR | INLCR | IXON);
+    gameModes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    gameModes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IGNCR | INLCR | IXON);
     // The renderer moves with CR; left turned into a newline, it would move down too.
-    gameModes.c_oflag &= ~OCRNL;
+    gameModes.c_oflag &= ~static_cast<tcflag_t>(OCRNL);
     gameModes.c_cc[VMIN] = 1;
     gameModes.c_cc[VTIME] = 0;
     // Recorded before the change, so that a signal just after it still undoes

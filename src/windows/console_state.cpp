@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace term {
+
 namespace {
 
 // Everything the game writes lies within 44 columns and 19 rows.
@@ -23,7 +25,7 @@ COORD foundSize{0, 0};             // the screen buffer's size at start
 bool mouseLeftAlone = false;       // --no-mouse: the input mode keeps its mouse as found
 bool mouseIsTaken = false;         // clicks are input, and Quick Edit is off, while the game runs
 std::atomic<bool> opened{false};   // open() has run: there is something to put back
-std::atomic<bool> putBack{false};  // restore() has run (it may race with Ctrl+C's thread)
+std::atomic<bool> putBack{false};  // consoleRestore() has run (it may race with Ctrl+C's thread)
 
 // A smaller buffer would wrap the rules and the farewell, and scroll the result.
 void growBuffer() {
@@ -49,7 +51,7 @@ int lastDrawnRow() {
 // Leaving in the middle of the game: the prompt that follows goes below its screen.
 void leaveMidGame() {
     if (outIsConsole && !putBack) SetConsoleCursorPosition(out, COORD{0, SHORT(lastDrawnRow() + 1)});
-    console_state::restore();
+    consoleRestore();
 }
 
 // Runs on a thread of its own. Ctrl+C and Ctrl+Break end the game with the status
@@ -80,9 +82,7 @@ void startWatching() {
 
 }  // namespace
 
-namespace console_state {
-
-void note() {
+void consoleNote() {
     out = GetStdHandle(STD_OUTPUT_HANDLE);
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (GetConsoleMode(out, &foundOutMode) && GetConsoleScreenBufferInfo(out, &info)) {
@@ -101,12 +101,12 @@ void note() {
     }
 }
 
-void open() {
+void consoleOpen() {
     if (opened.exchange(true)) return;
     if (outIsConsole) growBuffer();
     DWORD mode = foundInMode | ENABLE_PROCESSED_INPUT;  // Ctrl+C is a signal, not a key
     // A click is a click, not the start of a selection. Quick Edit can only be
-    // switched with the extended flags, which restore() then sets back as found.
+    // switched with the extended flags, which consoleRestore() then sets back as found.
     if (!mouseLeftAlone)
         mode = (mode | ENABLE_MOUSE_INPUT | ENABLE_EXTENDED_FLAGS) & ~DWORD(ENABLE_QUICK_EDIT_MODE);
     if (inIsConsole) mouseIsTaken = SetConsoleMode(in, mode) && !mouseLeftAlone;
@@ -114,7 +114,7 @@ void open() {
     startWatching();
 }
 
-void restore() {
+void consoleRestore() {
     if (!opened || putBack.exchange(true)) return;
     if (outIsConsole) {
         SetConsoleTextAttribute(out, foundAttribute);
@@ -123,18 +123,18 @@ void restore() {
     if (inIsConsole) SetConsoleMode(in, foundInMode);
 }
 
-void endOfInput() {
+void consoleEndOfInput() {
     leaveMidGame();
     std::fputs("x-and-0: input closed\n", stderr);
     std::exit(1);
 }
 
-bool restored() { return putBack; }
+bool consoleRestored() { return putBack; }
 
-HANDLE input() { return in; }
-bool inputIsConsole() { return inIsConsole; }
-bool mouseTaken() { return mouseIsTaken; }
+HANDLE consoleInput() { return in; }
+bool consoleInputIsConsole() { return inIsConsole; }
+bool consoleMouseTaken() { return mouseIsTaken; }
 
-}  // namespace console_state
+void consoleLeaveMouseAlone() { mouseLeftAlone = true; }
 
-void leaveMouseAlone() { mouseLeftAlone = true; }
+}  // namespace term

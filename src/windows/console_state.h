@@ -3,33 +3,35 @@
 
 #include <windows.h>
 
-namespace console_state {
+namespace term {
 
 // Notes the text attribute, the console modes and the buffer's size, changing
 // nothing: a program that only answers --help leaves the console untouched.
-void note();
+void consoleNote();
 
 // Grows the screen buffer to what the game draws on, keeps Ctrl+C a signal, takes
 // the mouse (its clicks as input, Quick Edit off) unless it is left alone, and
 // sees to it that Ctrl+C, Ctrl+Break and closing the window put everything back
-// before the process ends. Once only; restore() does nothing before it.
-void open();
+// before the process ends. Once only; consoleRestore() does nothing before it.
+void consoleOpen();
 
 // Puts back the attribute and the modes; only the first call does anything.
-void restore();
-// restore() has run: nothing more is drawn.
-bool restored();
+void consoleRestore();
+// consoleRestore() has run: nothing more is drawn.
+bool consoleRestored();
 
 // The end of keys: the console put back below the game's screen, a message on
 // standard error, and exit status 1.
-[[noreturn]] void endOfInput();
+[[noreturn]] void consoleEndOfInput();
 
 // Where keys come from: the console's input (inputIsConsole), or else the
 // standard input, read as bytes.
-HANDLE input();
-bool inputIsConsole();
+HANDLE consoleInput();
+bool consoleInputIsConsole();
 
-// The game reads the console's mouse: open() has taken it.
-bool mouseTaken();
+// Before consoleOpen(): the console's mouse is left as the player has it.
+void consoleLeaveMouseAlone();
+// The game reads the console's mouse: consoleOpen() has taken it.
+bool consoleMouseTaken();
 
-}  // namespace console_state
+}  // namespace term

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace win {
+namespace term {
 
 namespace {
 
@@ -14,7 +14,7 @@ Rect around(const Rect& a, const Rect& b) {
             std::max(a.bottom, b.bottom)};
 }
 
-CHAR_INFO cellOf(const term::Glyph& g) {
+CHAR_INFO cellOf(const Glyph& g) {
     CHAR_INFO c;
     c.Char.UnicodeChar = WCHAR(static_cast<unsigned char>(g.ch));
     c.Attributes = g.attr;
@@ -66,7 +66,7 @@ void Frame::setArea(int columns, int rows) {
     caret_ = COORD{-1, -1};
 }
 
-void Frame::present(HANDLE console, const term::Screen& screen, console_session::Observer& observer) {
+void Frame::present(HANDLE console, const Screen& screen, Observer& observer) {
     observer.frameBegins();
     const size_t cells = size_t(columns_) * size_t(rows_);
     std::vector<CHAR_INFO> want(cells);
@@ -79,7 +79,7 @@ void Frame::present(HANDLE console, const term::Screen& screen, console_session:
         }
     const std::vector<Rect> rects = cover(changed, columns_, rows_);
     const COORD caret{SHORT(screen.caretX()), SHORT(screen.caretY())};
-    observer.frameComputed();
+    observer.frameComputed(screen);
 
     if (shown_.empty()) shown_ = want;
     std::vector<CHAR_INFO> block;
@@ -104,4 +104,4 @@ void Frame::present(HANDLE console, const term::Screen& screen, console_session:
     observer.frameEnds();
 }
 
-}  // namespace win
+}  // namespace term

@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "../posix/screen.h"
-#include "console_observer.h"
+#include "observer.h"
+#include "screen.h"
 
-namespace win {
+namespace term {
 
 struct Rect {
     int left, top, right, bottom;  // inclusive, as in SMALL_RECT
@@ -26,7 +26,7 @@ public:
     // The corner the game draws in, columns x rows; what it shows is then unknown.
     void setArea(int columns, int rows);
     // Writes the cells that differ from the last frame, then the caret if it moved.
-    void present(HANDLE console, const term::Screen& screen, console_session::Observer& observer);
+    void present(HANDLE console, const Screen& screen, Observer& observer);
 
 private:
     int columns_ = 0;
@@ -35,4 +35,4 @@ private:
     COORD caret_{-1, -1};           // where the console's caret is, -1 when unknown
 };
 
-}  // namespace win
+}  // namespace term

@@ -20,6 +20,11 @@ namespace {
 
 using term::Millis;
 
+// The keys as the game reads them: an arrow is 0xE0 and its code, a click is
+// KEY_CLICK and its 0-based column and row.
+constexpr int KEY_EXTENDED = 0xE0;
+constexpr int KEY_CLICK = 0x100;
+
 struct Arrival {
     unsigned char byte;
     Millis at;
@@ -59,7 +64,7 @@ bool reportNumbers(const std::string& text, long (&n)[3]) {
 // click, which the reading shows as KEY_CLICK and its 0-based column and row.
 void mouse(long button, long x, long y, bool press, std::vector<int>& keys) {
     if (!press || button != 0 || x < 1 || y < 1) return;
-    keys.insert(keys.end(), {term::KEY_CLICK, int(x - 1), int(y - 1)});
+    keys.insert(keys.end(), {KEY_CLICK, int(x - 1), int(y - 1)});
 }
 
 // The keys a careful terminal program reads from these bytes. A byte belongs
@@ -75,7 +80,7 @@ std::vector<int> expectedKeys(const std::vector<Arrival>& in) {
     };
     auto arrow = [](unsigned char final, std::vector<int>& keys) {
         const char* codes = "HPMK";  // up, down, right, left, as a Windows console gives them
-        keys.insert(keys.end(), {term::KEY_EXTENDED, codes[final - 'A']});
+        keys.insert(keys.end(), {KEY_EXTENDED, codes[final - 'A']});
     };
 
     std::vector<int> keys;
@@ -169,10 +174,21 @@ std::string show(const std::vector<int>& keys) {
     std::abort();
 }
 
+// The events as the game's edge hands them on: an arrow with a modifier is none.
 void drain(term::KeyDecoder& decoder, std::vector<int>& keys) {
-    for (int key; decoder.pop(key);) {
-        keys.push_back(key);
-        if (key == term::KEY_CLICK) keys.insert(keys.end(), {decoder.click().x, decoder.click().y});
+    for (term::Event event; decoder.pop(event);) {
+        switch (event.type) {
+        case term::Event::Type::Key:
+            keys.push_back(event.key);
+            break;
+        case term::Event::Type::Arrow:
+            if (event.modifiers == 0)
+                keys.insert(keys.end(), {KEY_EXTENDED, "HPKM"[static_cast<int>(event.arrow)]});
+            break;
+        case term::Event::Type::Click:
+            keys.insert(keys.end(), {KEY_CLICK, event.x, event.y});
+            break;
+        }
     }
 }
 

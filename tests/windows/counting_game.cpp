@@ -2,15 +2,12 @@
 // only argument, one line per frame with the console output calls that frame took.
 #include <cstdio>
 
-#include "console_session.h"
-
-#define main xo_game_main
-#include "main.cpp"
-#undef main
+#include "game.h"
+#include "observer.h"
 
 namespace {
 
-class CallsPerFrame : public console_session::Observer {
+class CallsPerFrame : public term::Observer {
 public:
     explicit CallsPerFrame(std::FILE* report) : report_(report) {}
     void frameBegins() override { calls_ = 0; }
@@ -31,7 +28,7 @@ int main(int argc, char** argv) {
     std::FILE* report = argc == 2 ? std::fopen(argv[1], "w") : nullptr;
     if (!report) return 2;
     // Never destroyed: the last frame comes at exit, after main().
-    console_session::observe(new CallsPerFrame(report));
+    term::observe(new CallsPerFrame(report));
     char* game[] = {argv[0], nullptr};
-    return xo_game_main(1, game);
+    return xo::run(1, game);
 }

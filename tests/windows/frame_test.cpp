@@ -30,16 +30,16 @@ TEST_P(Cover, EveryChangedCellInFewRectangles) {
     for (const auto& [x, y] : c.cells) changed[size_t(y * kWidth + x)] = true;
     if (c.cells.empty() && c.rects == 1) changed.assign(changed.size(), true);  // the first frame: all
 
-    const std::vector<win::Rect> rects = win::cover(changed, kWidth, kHeight);
+    const std::vector<term::Rect> rects = term::cover(changed, kWidth, kHeight);
     EXPECT_EQ(rects.size(), c.rects);
     int cells = 0;
-    for (const win::Rect& r : rects) cells += r.area();
+    for (const term::Rect& r : rects) cells += r.area();
     EXPECT_LE(cells, c.mostCells);
     for (int y = 0; y < kHeight; y++)
         for (int x = 0; x < kWidth; x++) {
             if (!changed[size_t(y * kWidth + x)]) continue;
             bool covered = false;
-            for (const win::Rect& r : rects)
+            for (const term::Rect& r : rects)
                 covered = covered || (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom);
             EXPECT_TRUE(covered) << "cell " << x << "," << y;
         }

@@ -4,10 +4,23 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "keys.h"
 
 namespace {
+
+// The events as the game's edge hands them over: an arrow is 0xE0 and its
+// code, but none with a modifier.
+std::string gameKeys(const std::vector<term::Event>& events) {
+    std::string keys;
+    for (const term::Event& event : events) {
+        if (event.type == term::Event::Type::Key) keys += static_cast<char>(event.key);
+        if (event.type == term::Event::Type::Arrow && event.modifiers == 0)
+            keys += std::string("\xE0") + "HPKM"[static_cast<int>(event.arrow)];
+    }
+    return keys;
+}
 
 struct Record {
     const char* name;
@@ -16,7 +29,7 @@ struct Record {
     DWORD state;  // Ctrl, Alt, Shift, ENHANCED_KEY
     bool down;
     WORD repeat;
-    std::string game;  // what the game gets; empty: nothing at all
+    std::string game;  // the keys the game reads, as _getch gives them; empty: nothing at all
     WORD scan = 0;     // the scan code, where the game may see it
 };
 
@@ -35,7 +48,8 @@ TEST_P(KeyRecords, GiveTheGameKeyOrNothing) {
     k.wVirtualScanCode = r.scan;
     k.uChar.UnicodeChar = r.ch;
     k.dwControlKeyState = r.state;
-    EXPECT_EQ(win_keys::gameBytes(record), r.game);
+    DWORD held = 0;
+    EXPECT_EQ(gameKeys(term::eventsOf(record, held)), r.game);
 }
 
 constexpr DWORD kAltGr = RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED;  // as Windows reports AltGr
@@ -59,22 +73,21 @@ INSTANTIATE_TEST_SUITE_P(
                       Record{"Enter", VK_RETURN, L'\r', 0, true, 1, "\r"},
                       // The grey arrows as _getch gives them: 0xE0 and the scan code (Left is 0x4B).
                       Record{"GreyLeft", VK_LEFT, 0, ENHANCED_KEY, true, 1, "\xE0\x4B", 0x4B},
-                      Record{"CtrlGreyLeft", VK_LEFT, 0, ENHANCED_KEY | LEFT_CTRL_PRESSED, true, 1,
-                             "\xE0\x73", 0x4B},
-                      Record{"F1", VK_F1, 0, 0, true, 1, std::string("\0\x3B", 2), 0x3B}),
+                      Record{"CtrlGreyLeft", VK_LEFT, 0, ENHANCED_KEY | LEFT_CTRL_PRESSED, true, 1, "", 0x4B},
+                      // Other extended keys are no key of the game's.
+                      Record{"F1", VK_F1, 0, 0, true, 1, "", 0x3B},
+                      Record{"Home", VK_HOME, 0, ENHANCED_KEY, true, 1, "", 0x47}),
     [](const ::testing::TestParamInfo<Record>& info) { return std::string(info.param.name); });
 
-// The keypad's arrows (NumLock off) come as 0 and the grey ones' code; its Enter
-// is Enter. An arrow with a modifier is no arrow: Alt's as the runtime gives it,
-// with a code of its own; Shift's, which the runtime gives as the plain arrow, not at all.
+// The keypad's arrows (NumLock off) are arrows too; its Enter is Enter. An
+// arrow with a modifier is no arrow, Shift's included, which the runtime would
+// give as the plain arrow.
 INSTANTIATE_TEST_SUITE_P(
     WindowsArrows, KeyRecords,
-    ::testing::Values(Record{"KeypadUp", VK_UP, 0, 0, true, 1, std::string("\0\x48", 2), 0x48},
+    ::testing::Values(Record{"KeypadUp", VK_UP, 0, 0, true, 1, "\xE0\x48", 0x48},
                       Record{"KeypadEnter", VK_RETURN, L'\r', ENHANCED_KEY, true, 1, "\r", 0x1C},
-                      Record{"AltGreyRight", VK_RIGHT, 0, ENHANCED_KEY | LEFT_ALT_PRESSED, true, 1,
-                             std::string("\0\x9D", 2), 0x4D},
-                      Record{"AltKeypadDown", VK_DOWN, 0, RIGHT_ALT_PRESSED, true, 1,
-                             std::string("\0\xA0", 2), 0x50},
+                      Record{"AltGreyRight", VK_RIGHT, 0, ENHANCED_KEY | LEFT_ALT_PRESSED, true, 1, "", 0x4D},
+                      Record{"AltKeypadDown", VK_DOWN, 0, RIGHT_ALT_PRESSED, true, 1, "", 0x50},
                       Record{"ShiftGreyUp", VK_UP, 0, ENHANCED_KEY | SHIFT_PRESSED, true, 1, "", 0x48},
                       Record{"ShiftKeypadLeft", VK_LEFT, 0, SHIFT_PRESSED, true, 1, "", 0x4B}),
     [](const ::testing::TestParamInfo<Record>& info) { return std::string(info.param.name); });
@@ -105,9 +118,14 @@ TEST_P(MouseRecords, AreAClickOrNothing) {
     e.dwEventFlags = m.flags;
     e.dwControlKeyState = m.state;
     DWORD held = m.held;
-    EXPECT_EQ(win_keys::isClick(e, held), m.click);
+    const std::vector<term::Event> events = term::eventsOf(record, held);
     EXPECT_EQ(held, m.heldAfter);
-    EXPECT_EQ(win_keys::gameBytes(record), "") << "no key of any kind";
+    if (m.click) {
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0], term::Event::ofClick(6, 5));
+    } else {
+        EXPECT_TRUE(events.empty()) << "no key of any kind";
+    }
 }
 
 constexpr DWORD kLeft = FROM_LEFT_1ST_BUTTON_PRESSED;
@@ -142,7 +160,8 @@ TEST(WindowsKeys, ARecordOtherThanAKeyGivesNothing) {
     INPUT_RECORD record{};
     record.EventType = FOCUS_EVENT;
     record.Event.FocusEvent.bSetFocus = TRUE;
-    EXPECT_EQ(win_keys::gameBytes(record), "");
+    DWORD held = 0;
+    EXPECT_TRUE(term::eventsOf(record, held).empty());
 }
 
 }  // namespace

@@ -1,31 +1,33 @@
 // The Windows console, taken over once the game first clears the screen: its
 // text stream and console calls land in the buffer of cells, and the console is
 // brought up to date from it just before each key is awaited.
+//
+// The game's contract comes before <windows.h>, whose STD_OUTPUT_HANDLE is a
+// macro: after it, that name is the API's value, the same number.
 #include "console_api.h"
 
-// Here the names are the console API's own again: this is the layer behind them.
-#undef GetStdHandle
-#undef SetConsoleCursorPosition
-#undef SetConsoleTextAttribute
+#include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
 
-#include "../posix/screen.h"
-#include "console_session.h"
+#include "console.h"
 #include "console_state.h"
 #include "frame.h"
+#include "observer.h"
+#include "screen.h"
+
+namespace term {
 
 namespace {
 
-term::Screen screen;              // what the game drew
-win::Frame frame;                 // what the console shows
-HANDLE out = nullptr;             // the console drawn on through the buffer; null before, or with no console
-console_session::Observer quiet;  // told when no one else is
-console_session::Observer* observer = &quiet;
-
+Screen screen;         // what the game drew
+Frame frame;           // what the console shows
+HANDLE out = nullptr;  // the console drawn on through the buffer; null before, or with no console
+Observer quiet;        // told when no one else is
+Observer* observer = &quiet;
 
 // Before main(), the console as found is noted; nothing is changed until the game
 // first clears the screen, so that --help and --version leave the console as it is.
@@ -33,19 +35,19 @@ console_session::Observer* observer = &quiet;
 // was found; console_state sees to the other ways out.
 // (<iostream> above constructs std::cout before this object: same file, earlier.)
 struct ConsoleSetup {
-    ConsoleSetup() { console_state::note(); }
+    ConsoleSetup() { consoleNote(); }
     ~ConsoleSetup() {
-        console_layer::present();
-        console_state::restore();
+        presentConsole();
+        consoleRestore();
     }
 };
 const ConsoleSetup setup;
 
 void openConsole() {
-    console_state::open();
+    consoleOpen();
     // Text written before each caret move or colour change must land before it.
     std::cout << std::unitbuf;
-    const HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
+    const HANDLE console = ::GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD mode = 0;
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!GetConsoleMode(console, &mode) || !GetConsoleScreenBufferInfo(console, &info)) return;
@@ -55,41 +57,45 @@ void openConsole() {
     screen.fit(info.dwSize.X + 1, info.dwSize.Y);
     screen.setAttr(static_cast<std::uint8_t>(info.wAttributes));
     // The corner the game draws in.
-    frame.setArea(std::min<int>(info.dwSize.X, term::Screen::MIN_WIDTH),
-                  std::min<int>(info.dwSize.Y, term::Screen::MIN_HEIGHT));
+    frame.setArea(std::min<int>(info.dwSize.X, Screen::MIN_WIDTH),
+                  std::min<int>(info.dwSize.Y, Screen::MIN_HEIGHT));
     // The game's text stream; the buffer gives ESC [ 2 K its meaning. Never
     // destroyed: std::cout flushes into it at exit.
-    std::cout.rdbuf(new term::ScreenStream(screen));
+    std::cout.rdbuf(new ScreenStream(screen));
     out = console;
 }
 
 }  // namespace
 
-namespace console_layer {
-
-HANDLE getStdHandle(DWORD which) {
-    if (which == STD_OUTPUT_HANDLE && out) return out;
-    return GetStdHandle(which);
+void presentConsole() {
+    if (out && !consoleRestored()) frame.present(out, screen, *observer);
 }
 
-BOOL setCaret(HANDLE console, COORD position) {
-    observer->caretSet(position.X, position.Y);
-    if (out && console == out) return screen.moveCaret(position.X, position.Y);
-    return SetConsoleCursorPosition(console, position);
+void observe(Observer* o) { observer = o ? o : &quiet; }
+
+}  // namespace term
+
+// Before the game has cleared the screen of a console, or when the output is no
+// console, its calls go to the console API as they are.
+namespace xo {
+
+HANDLE GetStdHandle(DWORD which) {
+    if (which == STD_OUTPUT_HANDLE && term::out) return term::out;
+    return ::GetStdHandle(which);
 }
 
-BOOL setAttribute(HANDLE console, WORD attribute) {
-    observer->attributeSet(attribute);
-    if (!out || console != out) return SetConsoleTextAttribute(console, attribute);
-    screen.setAttr(static_cast<std::uint8_t>(attribute));
+BOOL SetConsoleCursorPosition(HANDLE console, COORD position) {
+    term::observer->caretSet(position.X, position.Y);
+    if (term::out && console == term::out) return term::screen.moveCaret(position.X, position.Y);
+    return ::SetConsoleCursorPosition(console, ::COORD{position.X, position.Y});
+}
+
+BOOL SetConsoleTextAttribute(HANDLE console, WORD attribute) {
+    term::observer->attributeSet(attribute);
+    if (!term::out || console != term::out) return ::SetConsoleTextAttribute(console, attribute);
+    term::screen.setAttr(static_cast<std::uint8_t>(attribute));
     return TRUE;
 }
-
-void present() {
-    if (out && !console_state::restored()) frame.present(out, screen, *observer);
-}
-
-}  // namespace console_layer
 
 // Defined here rather than inline: the game calls it, so the linker takes this file
 // (and the set-up above) out of the static library into every program that draws.
@@ -97,14 +103,12 @@ void present() {
 // blanks all of the console, in the colour the game set; the buffer starts blank
 // in that colour too.
 void clearScreen() {
-    openConsole();
-    observer->cleared();
+    term::openConsole();
+    term::observer->cleared();
     std::system("cls");
-    screen.clear();
+    term::screen.clear();
 }
 
-namespace console_session {
+void leaveMouseAlone() { term::consoleLeaveMouseAlone(); }
 
-void observe(Observer* o) { observer = o ? o : &quiet; }
-
-}  // namespace console_session
+}  // namespace xo

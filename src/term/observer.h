@@ -3,7 +3,9 @@
 // the game's own thread.
 #pragma once
 
-namespace console_session {
+namespace term {
+
+class Screen;
 
 class Observer {
 public:
@@ -13,10 +15,10 @@ public:
     virtual void attributeSet(int /*attribute*/) {}
     virtual void cleared() {}
     // Just before a key is awaited, the screen is brought up to date: the frame
-    // begins, is worked out, goes out in some output calls (none when nothing
-    // changed), and ends.
+    // begins, is worked out from the buffer of cells, goes out in some output
+    // calls (none when nothing changed), and ends.
     virtual void frameBegins() {}
-    virtual void frameComputed() {}
+    virtual void frameComputed(const Screen& /*buffer*/) {}
     virtual void outputCall() {}  // one call that writes to the terminal or the console
     virtual void frameEnds() {}
 };
@@ -24,4 +26,4 @@ public:
 // From now on `observer` is told, or no one when it is null.
 void observe(Observer* observer);
 
-}  // namespace console_session
+}  // namespace term

@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "ansi.h"
-
 namespace term {
+
+namespace {
+constexpr char ESC = '\x1b';
+}
 
 Screen::Screen() { fit(MIN_WIDTH, MIN_HEIGHT); }
 
 Glyph Screen::at(int x, int y) const {
     if (y >= inkBottom()) return Glyph{' ', blank_};
-    const Row& row = rows_[y];
-    if (x < static_cast<int>(row.cells.size())) return row.cells[x];
+    const Row& row = rows_[static_cast<std::size_t>(y)];
+    if (x < static_cast<int>(row.cells.size())) return row.cells[static_cast<std::size_t>(x)];
     return Glyph{' ', x < row.fillEnd ? row.fill : blank_};
 }
 
@@ -29,7 +31,7 @@ void Screen::clear() {
 
 Screen::Row& Screen::inkRow(int y) {
     while (inkBottom() <= y) rows_.push_back(Row{{}, blank_, 0});
-    return rows_[y];
+    return rows_[static_cast<std::size_t>(y)];
 }
 
 bool Screen::moveCaret(int x, int y) {
@@ -59,7 +61,7 @@ void Screen::write(char c) {
         }
     }
 
-    if (c == ansi::ESC) {
+    if (c == ESC) {
         escape_ = Escape::Esc;
     } else if (c == '\n') {
         caretX_ = 0;
@@ -72,7 +74,7 @@ void Screen::write(char c) {
 void Screen::paint(char c) {
     Row& row = inkRow(caretY_);
     for (int x = static_cast<int>(row.cells.size()); x <= caretX_; x++) row.cells.push_back(at(x, caretY_));
-    row.cells[caretX_] = Glyph{c, attr_};
+    row.cells[static_cast<std::size_t>(caretX_)] = Glyph{c, attr_};
     if (++caretX_ < width_) return;
     // Past the right edge the caret wraps, as a console's does; at the bottom it stays.
     caretX_ = 0;

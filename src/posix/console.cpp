@@ -1,0 +1,147 @@
+// The console the game talks to: its text stream and console calls land in the
+// screen buffer, and the terminal is brought up to date just before each key is awaited.
+#include <cerrno>
+#include <iostream>
+
+#include <unistd.h>
+
+#include "ansi.h"
+#include "bce.h"
+#include "console_api.h"
+#include "keys.h"
+#include "observer.h"
+#include "render.h"
+#include "screen.h"
+#include "tty.h"
+
+namespace term {
+
+namespace {
+
+Screen screen;      // what the game drew
+Renderer renderer;  // what the terminal shows
+TerminalSource input(STDIN_FILENO);
+KeyReader keys(input);
+bool opened = false;       // the first GetStdHandle has run
+int terminalRows = 24;     // the terminal's height as last measured
+bool mouseAllowed = true;  // no --no-mouse: clicks count
+bool mouseWanted = false;  // reporting is to be on: clicks allowed and keys from the terminal
+bool mouseOn = false;      // switched on, as far as the terminal knows
+
+Observer quiet;  // told when no one else is
+Observer* observer = &quiet;
+
+// The game's text stream; never destroyed, as std::cout flushes into it at exit.
+ScreenStream& stream = *new ScreenStream(screen);
+
+void fitTerminal() {
+    int columns, rows;
+    if (!ttySize(columns, rows)) return;
+    screen.fit(columns, rows);
+    renderer.setSize(columns, rows);
+    terminalRows = rows;
+}
+
+void present() {
+    observer->frameBegins();
+    std::string frame = renderer.frame(screen);
+    // On with the first frame, and again with the repaint after a stop.
+    if (mouseWanted && !mouseOn) {
+        ttyKeepModesOff(ansi::MOUSE_OFF);
+        frame += ansi::MOUSE_ON;
+        mouseOn = true;
+    }
+    observer->frameComputed(screen);
+    // Set before the frame goes out: a signal during the write still finds
+    // the caret's way out below everything this frame draws.
+    ttyKeepBelow(screen.inkBottom(), terminalRows);
+    if (!frame.empty()) {
+        if (!writeAll(STDOUT_FILENO, frame)) ttyOutputFailed(errno);
+        observer->outputCall();
+    }
+    observer->frameEnds();
+}
+
+void onSignal() {
+    char drain[64];
+    while (read(ttyWakeFd(), drain, sizeof drain) > 0) {
+    }
+    // After a resize the terminal may have reflowed or cut what it showed, even
+    // when several resizes end at the old size: repaint it all.
+    const bool resized = ttyTakeResized();
+    const bool resumed = ttyTakeResumed();
+    if (resized) fitTerminal();
+    if (resized || resumed) renderer.invalidate();
+    if (resumed) mouseOn = false;  // the stop switched it off
+}
+
+void closeConsole() {
+    ttyKeepBelow(screen.inkBottom(), terminalRows);  // for a signal during the last frame
+    observer->frameBegins();
+    const std::string frame = renderer.frame(screen);
+    observer->frameComputed(screen);
+    ttyClose(frame);  // the last frame and the colours reset, in one write
+    observer->outputCall();
+    observer->frameEnds();
+}
+
+void openConsole() {
+    if (opened) return;
+    opened = true;
+    std::cout.rdbuf(&stream);
+    // Decided before the terminal is touched, on descriptors already made
+    // valid: nothing read there can leave it changed or take fd 0-2.
+    ttyKeepDescriptors();
+    renderer.setBce(terminalHasBce());
+    ttyOpen(closeConsole);
+    fitTerminal();
+    mouseWanted = mouseAllowed && isatty(STDIN_FILENO);
+    input.setWakeFd(ttyWakeFd());
+    keys.beforeWait = present;
+    keys.onWake = onSignal;
+}
+
+}  // namespace
+
+Event nextEvent() {
+    for (Event event;;) {
+        if (!keys.next(event)) ttyFail("input");
+        if (event.type != Event::Type::Click || mouseAllowed) return event;
+    }
+}
+
+void observe(Observer* o) { observer = o ? o : &quiet; }
+
+}  // namespace term
+
+namespace xo {
+
+namespace {
+HANDLE const CONSOLE = &term::screen;  // the one handle there is
+}
+
+HANDLE GetStdHandle(DWORD which) {
+    term::openConsole();
+    return which == STD_OUTPUT_HANDLE ? CONSOLE : nullptr;
+}
+
+BOOL SetConsoleCursorPosition(HANDLE console, COORD position) {
+    term::observer->caretSet(position.X, position.Y);
+    return console == CONSOLE && term::screen.moveCaret(position.X, position.Y);
+}
+
+BOOL SetConsoleTextAttribute(HANDLE console, WORD attribute) {
+    term::observer->attributeSet(attribute);
+    if (console != CONSOLE) return false;
+    term::screen.setAttr(static_cast<std::uint8_t>(attribute));
+    return true;
+}
+
+void leaveMouseAlone() { term::mouseAllowed = false; }
+
+void clearScreen() {
+    term::observer->cleared();
+    term::screen.clear();
+}
+
+}  // namespace xo

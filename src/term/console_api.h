@@ -1,0 +1,50 @@
+// What the game asks of the console, the same on every platform: the Windows
+// console operations it was written for, under their own names, and the few
+// things beyond them (the mouse, the screen clear). Each back end (src/posix,
+// src/windows) defines these; the game includes nothing else of them.
+//
+// They live in the game's namespace, with types of their own, so that the
+// game's calls find them and never the Windows API's functions of the same name.
+#pragma once
+
+#include <cstdint>
+
+namespace xo {
+
+using BOOL = int;
+using SHORT = std::int16_t;
+using WORD = std::uint16_t;
+using DWORD = std::uint32_t;
+using HANDLE = void*;
+
+struct COORD {
+    SHORT X;
+    SHORT Y;
+};
+
+constexpr DWORD STD_OUTPUT_HANDLE = static_cast<DWORD>(-11);
+
+// The first call opens the console: from then on the game's text stream and
+// console calls land in a buffer of cells, which is shown just before each key
+// is awaited, and the console is put back as it was found on every way out.
+HANDLE GetStdHandle(DWORD which);
+BOOL SetConsoleCursorPosition(HANDLE console, COORD position);
+BOOL SetConsoleTextAttribute(HANDLE console, WORD attribute);
+
+// Stands in for system("cls"): a blank screen in the colour in force, caret at (0, 0).
+void clearScreen();
+
+// Before the first console call: the mouse is left as the player has it, for
+// selecting text, and no click is ever reported.
+void leaveMouseAlone();
+
+// One key press, no echo, no Enter needed, as the runtime's _getch gives it:
+// Enter is 13, Esc 27, an arrow 0xE0 and then 'H', 'P', 'K' or 'M' (up, down,
+// left, right). A click of the mouse's left button is KEY_CLICK, on the cell
+// that clickPosition() then gives (counted from 0, as SetConsoleCursorPosition counts).
+// These two are the game's edge (src/keys.cpp), over the back end's events.
+constexpr int KEY_CLICK = 0x100;
+int _getch();
+COORD clickPosition();
+
+}  // namespace xo

@@ -1,0 +1,9 @@
+// The Windows console layer's own parts, as they call each other.
+#pragma once
+
+namespace term {
+
+// Brings the console up to date with the buffer: done before each key is awaited.
+void presentConsole();
+
+}  // namespace term

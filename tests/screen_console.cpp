@@ -1,0 +1,67 @@
+#include "screen_console.h"
+
+#include <deque>
+#include <iostream>
+#include <utility>
+
+#include "console_api.h"
+#include "observer.h"
+
+namespace {
+
+term::Screen buffer;
+term::ScreenStream stream(buffer);
+bool opened = false;
+std::deque<term::Event> events;
+std::function<void()> atWait;
+
+}  // namespace
+
+namespace screen_console {
+
+const term::Screen& screen() { return buffer; }
+
+void script(std::vector<term::Event> next, std::function<void()> atEachWait) {
+    events.assign(next.begin(), next.end());
+    atWait = std::move(atEachWait);
+}
+
+}  // namespace screen_console
+
+namespace term {
+
+Event nextEvent() {
+    if (atWait) atWait();
+    if (events.empty()) throw screen_console::ScriptEnded{};
+    const Event event = events.front();
+    events.pop_front();
+    return event;
+}
+
+void observe(Observer*) {}
+
+}  // namespace term
+
+namespace xo {
+
+HANDLE GetStdHandle(DWORD which) {
+    if (!opened) std::cout.rdbuf(&stream);
+    opened = true;
+    return which == STD_OUTPUT_HANDLE ? &buffer : nullptr;
+}
+
+BOOL SetConsoleCursorPosition(HANDLE console, COORD position) {
+    return console == &buffer && buffer.moveCaret(position.X, position.Y);
+}
+
+BOOL SetConsoleTextAttribute(HANDLE console, WORD attribute) {
+    if (console != &buffer) return false;
+    buffer.setAttr(static_cast<std::uint8_t>(attribute));
+    return true;
+}
+
+void clearScreen() { buffer.clear(); }
+
+void leaveMouseAlone() {}
+
+}  // namespace xo
