@@ -8,6 +8,7 @@
 #include <string>
 
 #include "board.h"
+#include "computer.h"
 #include "console.h"
 
 namespace xo {
@@ -140,7 +141,7 @@ void placeMark() {
     moves++;
     moveLimit = myPlayer == '0' ? 9 : 8;
     if (moves < moveLimit) {
-        genereaza0();
+        computerMove();
         moves++;
     }
 }
