@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "computer.h"
 #include "console.h"
 
 namespace xo {
@@ -25,7 +26,7 @@ void resetJoc() {
     for (auto& column : joc)
         for (Cell& cell : column) cell = Cell{' ', false};
 
-    if (myPlayer == '0') genereaza0();
+    if (myPlayer == '0') computerMove();
 
     // The tentative mark starts top-left, or just below if the computer took that cell.
     if (joc[0][0].symbol == ' ') {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "board.h"
+#include "computer.h"
 #include "console.h"
 
 namespace xo {
@@ -143,7 +144,7 @@ void placeMark() {
     moves++;
     moveLimit = myPlayer == '0' ? 9 : 8;
     if (moves < moveLimit) {
-        genereaza0();
+        computerMove();
         moves++;
     }
 }
@@ -239,7 +240,7 @@ void gameLoop() {
     }
 }
 
-const char* const usage = "Usage: x-and-0 [--no-mouse | --help | --version]\n";
+const char* const usage = "Usage: x-and-0 [--no-mouse] [--difficulty LEVEL] | --help | --version\n";
 const char* const help =
     "Noughts and crosses against the computer, in a text terminal.\n"
     "\n"
@@ -254,6 +255,10 @@ const char* const help =
     "\n"
     "Options:\n"
     "  --no-mouse        leave the terminal's mouse alone, for selecting text\n"
+    "  --difficulty LEVEL\n"
+    "                    how the computer plays: easy (the default) takes any free\n"
+    "                    cell at random; medium completes its own line, else blocks\n"
+    "                    yours, else plays as easy; hard never lets you win\n"
     "  --help            show this help and exit\n"
     "  --version         show the version and exit\n";
 
@@ -273,25 +278,53 @@ int answer(const char* head, const char* body) {
     return 1;
 }
 
-// Answers --help and --version, takes --no-mouse, refuses anything else, before
-// the terminal is touched. Returns the exit status, or -1 when there is a game to play.
+// Refuses the command line: what is wrong with it, then how to use the game.
+int refuse(const std::string& fault) {
+    std::fprintf(stderr, "x-and-0: %s\n", fault.c_str());
+    std::fputs(usage, stderr);
+    return 2;
+}
+
+std::string quoted(const char* arg) { return std::string("'") + arg + "'"; }
+
+// Answers --help and --version, takes --no-mouse and --difficulty (each once, in
+// either order), refuses anything else, before the terminal is touched. Returns the
+// exit status, or -1 when there is a game to play.
 int commandLine(int argc, char** argv) {
     if (argc <= 1) return -1;  // no arguments (or not even a name): play
     const bool helpAsked = std::strcmp(argv[1], "--help") == 0;
     const bool versionAsked = std::strcmp(argv[1], "--version") == 0;
-    const bool noMouse = std::strcmp(argv[1], "--no-mouse") == 0;
-    if (argc == 2 && noMouse) {
-        leaveMouseAlone();
-        return -1;
-    }
-    if (argc == 2 && (helpAsked || versionAsked))
+    if (helpAsked || versionAsked) {
+        if (argc > 2) return refuse("extra argument " + quoted(argv[2]));
         return helpAsked ? answer(usage, help) : answer("x-and-0 " XO_VERSION "\n", legal);
-    if (helpAsked || versionAsked || noMouse)
-        std::fprintf(stderr, "x-and-0: extra argument '%s'\n", argv[2]);
-    else
-        std::fprintf(stderr, "x-and-0: unknown argument '%s'\n", argv[1]);
-    std::fputs(usage, stderr);
-    return 2;
+    }
+    bool noMouse = false, levelGiven = false;
+    Difficulty level = Difficulty::Easy;
+    const char* const levelOption = "--difficulty";
+    const std::size_t levelOptionLength = std::strlen(levelOption);
+    for (int k = 1; k < argc; k++) {
+        const char* const arg = argv[k];
+        const char* name = nullptr;  // the level named, when arg is a --difficulty
+        if (std::strcmp(arg, levelOption) == 0) {
+            if (k + 1 == argc)
+                return refuse(std::string("--difficulty needs a level (") + difficultyChoices + ")");
+            name = argv[++k];
+        } else if (std::strncmp(arg, levelOption, levelOptionLength) == 0 && arg[levelOptionLength] == '=') {
+            name = arg + levelOptionLength + 1;
+        } else if (std::strcmp(arg, "--no-mouse") == 0 && !noMouse) {
+            noMouse = true;
+            continue;
+        } else {
+            return refuse((k == 1 ? "unknown argument " : "extra argument ") + quoted(arg));
+        }
+        const std::string choices = std::string(" (") + difficultyChoices + ")";
+        if (levelGiven) return refuse("repeated difficulty " + quoted(name) + choices);
+        if (!difficultyNamed(name, level)) return refuse("unknown difficulty " + quoted(name) + choices);
+        levelGiven = true;
+    }
+    if (noMouse) leaveMouseAlone();
+    difficulty = level;
+    return -1;
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ struct Case {
     const char* stdoutTo = nullptr;       // standard output redirected there, not the terminal
 };
 
-const std::string kUsage = "Usage: x-and-0 [--no-mouse | --help | --version]";
+const std::string kUsage = "Usage: x-and-0 [--no-mouse] [--difficulty LEVEL] | --help | --version";
 
 const Case kCases[] = {
     {{"--help"}, Stream::Out, 0, {kUsage}},
