@@ -40,6 +40,7 @@ const Buttons titleButtons{2, " |PLAY - Space|       |LEAVE - Esc| ", "|PLAY - S
 const Buttons promptButtons{14, "Continue - Space     Leave - Esc", "Continue - Space", "Leave - Esc"};
 
 const Buttons* buttonsShown = nullptr;  // while Space or Esc is awaited; none during a round
+char buttonPressed = 0;                 // the key of the button the mouse went down on, until it comes up
 std::string clickKeys;                  // the keys a click stands for, still to hand out
 
 bool onLabel(const Buttons& buttons, const char* label, COORD at) {
@@ -47,12 +48,20 @@ bool onLabel(const Buttons& buttons, const char* label, COORD at) {
     return at.Y == buttons.row && at.X >= from && at.X < from + static_cast<int>(std::strlen(label));
 }
 
-// The keys a click stands for: a button's key; on a cell, the moves that walk the
-// cursor there, columns first, or Enter on the cursor's own cell; else none.
+// The key of the button shown at a screen position, or 0.
+char buttonAt(COORD at) {
+    if (!buttonsShown) return 0;
+    if (onLabel(*buttonsShown, buttonsShown->space, at)) return KEY_SPACE;
+    if (onLabel(*buttonsShown, buttonsShown->esc, at)) return KEY_ESC;
+    return 0;
+}
+
+// The keys a press of the mouse stands for: on a cell, the moves that walk the
+// cursor there, columns first, or Enter on the cursor's own cell; else none. A
+// button only notes the press: it acts on the release.
 std::string keysOfClick(COORD at) {
     if (buttonsShown) {
-        if (onLabel(*buttonsShown, buttonsShown->space, at)) return std::string(1, KEY_SPACE);
-        if (onLabel(*buttonsShown, buttonsShown->esc, at)) return std::string(1, KEY_ESC);
+        buttonPressed = buttonAt(at);
         return "";
     }
     int i, j;
@@ -65,10 +74,20 @@ std::string keysOfClick(COORD at) {
     return walk;
 }
 
+// The key a release of the mouse stands for: a button's, when the mouse went
+// down on that same button, as buttons in any window system do.
+std::string keysOfRelease(COORD at) {
+    const char pressed = buttonPressed;
+    buttonPressed = 0;
+    if (pressed == 0 || buttonAt(at) != pressed) return "";
+    return std::string(1, pressed);
+}
+
 // The next key. An extended key (arrows, Home, function keys...) comes from _getch
 // as 0 or 0xE0 and then its code: one key, and never a game key, even where its code
 // is a letter (Ctrl+Left is 0xE0 's'), but for the arrows, which are w a s d. So are
-// W A S D, for Caps Lock. A click is the keys it stands for, one at a time.
+// W A S D, for Caps Lock. A press or release of the mouse is the keys it stands
+// for, one at a time.
 char readKey() {
     for (;;) {
         if (!clickKeys.empty()) {
@@ -77,8 +96,8 @@ char readKey() {
             return next;
         }
         const int c = _getch();
-        if (c == KEY_CLICK) {
-            clickKeys = keysOfClick(clickPosition());
+        if (c == KEY_CLICK || c == KEY_RELEASE) {
+            clickKeys = c == KEY_CLICK ? keysOfClick(clickPosition()) : keysOfRelease(clickPosition());
             continue;
         }
         if (c == 0 || c == 0xE0) {
@@ -96,6 +115,7 @@ char readKey() {
 // Blocks until Space or Esc, or a click on the button of either; every other key is ignored.
 char waitSpaceOrEsc(const Buttons& buttons) {
     buttonsShown = &buttons;
+    buttonPressed = 0;
     do key = readKey();
     while (key != KEY_SPACE && key != KEY_ESC);
     buttonsShown = nullptr;

@@ -30,8 +30,9 @@ int _getch() {
             pendingCode = "HPKM"[static_cast<int>(event.arrow)];
             return 0xE0;
         case term::Event::Type::Click:
+        case term::Event::Type::Release:
             lastClick = COORD{cell(event.x), cell(event.y)};
-            return KEY_CLICK;
+            return event.type == term::Event::Type::Click ? KEY_CLICK : KEY_RELEASE;
         }
     }
 }

@@ -16,10 +16,12 @@ namespace {
 
 // Events in these tables as the game reads keys: a key is its byte; an arrow is
 // EXT and its code ('H' up, 'P' down, 'K' left, 'M' right), or MOD, its code
-// and its modifiers; a click is CLICK, its column and row.
+// and its modifiers; a press of the left button is CLICK, its column and row,
+// and a release REL, its column and row.
 constexpr int EXT = 0xE0;
 constexpr int MOD = -1;
 constexpr int CLICK = 0x100;
+constexpr int REL = 0x101;
 constexpr int SHIFT = Event::SHIFT;
 constexpr int ALT = Event::ALT;
 constexpr int CTRL = Event::CTRL;
@@ -39,6 +41,9 @@ void append(const Event& event, Keys& keys) {
     }
     case Event::Type::Click:
         keys.insert(keys.end(), {CLICK, event.x, event.y});
+        return;
+    case Event::Type::Release:
+        keys.insert(keys.end(), {REL, event.x, event.y});
         return;
     }
 }
@@ -123,24 +128,25 @@ INSTANTIATE_TEST_SUITE_P(
     Mouse, DecoderTest,
     ::testing::Values(
         DecoderCase{"SgrPress", {{"\x1b[<0;7;4M", 0}}, 100, {CLICK, 6, 3}},
-        DecoderCase{"SgrRelease", {{"\x1b[<0;7;4m", 0}}, 100, {}},
+        DecoderCase{"SgrRelease", {{"\x1b[<0;7;4m", 0}}, 100, {REL, 6, 3}},
         DecoderCase{"SgrDrag", {{"\x1b[<32;8;4M\x1b[<33;8;4M", 0}}, 100, {}},
         DecoderCase{"SgrWheel", {{"\x1b[<64;7;4M\x1b[<65;7;4M\x1b[<66;7;4M", 0}}, 100, {}},
         DecoderCase{"SgrOtherButtons", {{"\x1b[<1;7;4M\x1b[<2;7;4M\x1b[<2;7;4m\x1b[<128;7;4M", 0}}, 100, {}},
         DecoderCase{"SgrPressWithModifiers", {{"\x1b[<4;7;4M\x1b[<8;7;4M\x1b[<16;7;4M", 0}}, 100, {}},
         DecoderCase{"SgrFarCell", {{"\x1b[<0;300;200M", 0}}, 100, {CLICK, 299, 199}},
         DecoderCase{"SgrMalformed", {{"\x1b[<0;7M\x1b[<0;;4M\x1b[<0;1;2;3M\x1b[<0;0;4M\x1b[<;1;1M", 0}}, 100, {}},
-        DecoderCase{"SgrAmongKeys", {{"w\x1b[<0;3;4Md\x1b[<0;3;4m\r", 0}}, 100, {'w', CLICK, 2, 3, 'd', 13}},
+        DecoderCase{"SgrAmongKeys", {{"w\x1b[<0;3;4Md\x1b[<0;3;4m\r", 0}}, 100, {'w', CLICK, 2, 3, 'd', REL, 2, 3, 13}},
         // The old form: CSI M, then button, column and row as raw bytes, 32 added.
         DecoderCase{"OldFormCoordinatesLikeKeys", {{"\x1b[M ad\x1b[M ds\x1b[M w ", 0}}, 100,
                     {CLICK, 64, 67, CLICK, 67, 82}},
-        DecoderCase{"OldFormKeysAsButtons", {{"\x1b[Maws\x1b[M#ad\x1b[M`sw\x1b[M\"da", 0}}, 100, {}},
+        // Button 3 is the release of any button.
+        DecoderCase{"OldFormKeysAsButtons", {{"\x1b[Maws\x1b[M#ad\x1b[M`sw\x1b[M\"da", 0}}, 100, {REL, 64, 67}},
         DecoderCase{"OldFormBytesAbove127", {{"\x1b[M \x80\xff\x1b[M\xe0\xc3\xa9", 0}}, 100, {CLICK, 95, 222}},
         DecoderCase{"OldFormControlBytes", {{"\x1b[M \r\x1b\x1b[M#\n\x03", 0}}, 100, {}},
         DecoderCase{"OldFormAmongKeys", {{"s\x1b[M !!w", 0}}, 100, {'s', CLICK, 0, 0, 'w'}},
         // urxvt's: CSI button+32 ; column ; row M.
         DecoderCase{"UrxvtPress", {{"\x1b[32;7;4M", 0}}, 100, {CLICK, 6, 3}},
-        DecoderCase{"UrxvtOthers", {{"\x1b[35;7;4M\x1b[96;7;4M\x1b[34;7;4M\x1b[64;7;4M", 0}}, 100, {}},
+        DecoderCase{"UrxvtOthers", {{"\x1b[35;7;4M\x1b[96;7;4M\x1b[34;7;4M\x1b[64;7;4M", 0}}, 100, {REL, 6, 3}},
         // Split across reads, in time: still one report.
         DecoderCase{"SgrSplitAcrossReads", {{"\x1b[<0;1", 0}, {"0;5M", 10}}, 100, {CLICK, 9, 4}},
         DecoderCase{"OldFormSplitAcrossReads", {{"\x1b[M ", 0}, {"a", 20}, {"d", 40}}, 100, {CLICK, 64, 67}},
@@ -259,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"LoneEsc", "\x1b", {27}},
         ReaderCase{"ArrowUp", "\x1b[A", {EXT, 'H'}},
         ReaderCase{"Click", "\x1b[<0;5;2M", {CLICK, 4, 1}},
-        ReaderCase{"MouseReportsAreNoKeys", "\x1b[<0;5;2m\x1b[<64;5;2M\x1b[M#ad\x1b[35;5;2M", {}},
+        ReaderCase{"ReleasesAndTheWheel", "\x1b[<0;5;2m\x1b[<64;5;2M\x1b[M#ad\x1b[35;5;2M", {REL, 4, 1, REL, 64, 67, REL, 4, 1}},
         ReaderCase{"F1AsSs3", "\x1bOP", {}},
         ReaderCase{"F5WithParameters", "\x1b[15~", {}},
         ReaderCase{"AltD", "\x1b" "d", {}},
@@ -356,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
         StallCase{"Ss3AfterItsEsc", "\x1b", "OP", {}},
         StallCase{"AltKeyAfterItsEsc", "\x1b", "d", {}},
         // A report's or a key's rest, found waiting after the stall, is still part of it.
-        StallCase{"SgrReportAfterItsStart", "\x1b[<0;1", "0;5m", {}},
+        StallCase{"SgrReportAfterItsStart", "\x1b[<0;1", "0;5m", {REL, 9, 4}},
         StallCase{"OldFormReportAfterItsStart", "\x1b[M", " ad", {CLICK, 64, 67}},
         StallCase{"ModifiedArrowAfterItsStart", "\x1b[1;", "2A", {MOD, 'H', SHIFT}},
         StallCase{"LongCsiCutByTheReadSize", std::string(254, '\x80') + "\x1b[1;5" + std::string(300, '1') + "d", "", {}}),

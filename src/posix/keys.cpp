@@ -105,7 +105,7 @@ void KeyDecoder::feed(unsigned char byte, Millis now) {
         mouse_[mouseCount_++] = byte;
         if (mouseCount_ < 3) return;
         state_ = State::Ground;
-        report(mouse_[0] - 32, mouse_[1] - 32, mouse_[2] - 32);
+        legacyReport(mouse_[0] - 32, mouse_[1] - 32, mouse_[2] - 32);
         return;
     }
 }
@@ -143,10 +143,10 @@ void KeyDecoder::endCsi(unsigned char final) {
         mouseCount_ = 0;
     } else if (count > 0 && parameters_[0] == '<' && (final == 'M' || final == 'm')) {
         // SGR: CSI < button ; column ; row, M for a press, m for a release.
-        if (final == 'M' && threeNumbers(parameters_ + 1, count - 1, n)) report(n[0], n[1], n[2]);
+        if (threeNumbers(parameters_ + 1, count - 1, n)) report(n[0], n[1], n[2], final == 'm');
     } else if (count > 0 && final == 'M') {
         // urxvt's: CSI button+32 ; column ; row M.
-        if (threeNumbers(parameters_, count, n)) report(n[0] - 32, n[1], n[2]);
+        if (threeNumbers(parameters_, count, n)) legacyReport(n[0] - 32, n[1], n[2]);
     }
 }
 
@@ -161,12 +161,17 @@ void KeyDecoder::arrow(unsigned char final) {
     events_.push_back(Event::ofArrow(arrows[final - 'A'], modifiers));
 }
 
-// A press or release (button 3 in the old forms) at a 1-based column and row.
-// Only the left button's press without Shift, Alt or Ctrl is a click: not the
-// other buttons, the wheel (64 and up) or a drag (32 added).
-void KeyDecoder::report(int button, int x, int y) {
+// A press or release at a 1-based column and row. Only the left button's,
+// without Shift, Alt or Ctrl, counts: not the other buttons, the wheel (64 and
+// up) or a drag (32 added).
+void KeyDecoder::report(int button, int x, int y, bool release) {
     if (button != 0 || x < 1 || y < 1) return;
-    events_.push_back(Event::ofClick(x - 1, y - 1));
+    events_.push_back(release ? Event::ofRelease(x - 1, y - 1) : Event::ofClick(x - 1, y - 1));
+}
+
+// The old forms say button 3 for the release of any button, which is taken as the left's.
+void KeyDecoder::legacyReport(int button, int x, int y) {
+    report(button == 3 ? 0 : button, x, y, button == 3);
 }
 
 void KeyDecoder::tick(Millis now) {

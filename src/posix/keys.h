@@ -43,7 +43,8 @@ private:
     void endCsi(unsigned char final);
     void keepParameter(unsigned char byte);
     void arrow(unsigned char final);
-    void report(int button, int x, int y);
+    void report(int button, int x, int y, bool release);
+    void legacyReport(int button, int x, int y);
 
     State state_ = State::Ground;
     Millis lastAt_ = 0;                 // when the byte before this one arrived

@@ -98,8 +98,13 @@ void readByte() {
 std::vector<Event> eventsOf(const INPUT_RECORD& record, DWORD& held) {
     if (record.EventType == MOUSE_EVENT) {
         const MOUSE_EVENT_RECORD& mouse = record.Event.MouseEvent;
-        if (!isClick(mouse, held)) return {};
-        return {Event::ofClick(mouse.dwMousePosition.X, mouse.dwMousePosition.Y)};
+        const DWORD before = held;
+        const COORD at = mouse.dwMousePosition;
+        if (isClick(mouse, held)) return {Event::ofClick(at.X, at.Y)};
+        const bool released =
+            (before & FROM_LEFT_1ST_BUTTON_PRESSED) && !(held & FROM_LEFT_1ST_BUTTON_PRESSED);
+        if (released) return {Event::ofRelease(at.X, at.Y)};
+        return {};
     }
     if (record.EventType != KEY_EVENT) return {};
     const KEY_EVENT_RECORD& k = record.Event.KeyEvent;

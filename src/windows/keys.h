@@ -14,7 +14,8 @@ namespace term {
 // is not a plain key's character (Ctrl+M is Enter) or an extended key other than
 // an arrow (Home, function keys...); an arrow, the grey ones and the keypad's,
 // with the modifiers held; else the character, once per repeat. A mouse record
-// is a click when isClick says so, at its cell; `held` is as isClick keeps it.
+// is a click when isClick says so, or a release when the left button comes up,
+// at its cell; `held` is as isClick keeps it.
 std::vector<Event> eventsOf(const INPUT_RECORD& record, DWORD& held);
 
 // Whether a mouse record is a click for the game: the left button newly pressed

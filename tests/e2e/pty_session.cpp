@@ -383,23 +383,28 @@ void PtySession::click(int row, int col, int button) {
     markSent();
     vterm_mouse_move(vt_, row, col, VTERM_MOD_NONE);
     vterm_mouse_button(vt_, button, true, VTERM_MOD_NONE);
+    // The button comes up later, as a person's does: by then the program may
+    // have ended, or switched reporting off, and the release is not sent. A
+    // button on screen acts on the release, and may end the program.
     if (opt_.sync == Sync::Process) {
-        // The button comes up later, as a person's does: by then the program
-        // may have ended, or switched reporting off, and the release is not sent.
-        try {
-            waitUntilReading();
-        } catch (const std::runtime_error&) {
-            if (!finished_) throw;
-            return;
-        }
-        if (!mouseReporting()) return;
+        if (!waitUntilReadingUnlessEnded() || !mouseReporting()) return;
         markSent();
     }
     vterm_mouse_button(vt_, button, false, VTERM_MOD_NONE);
     if (opt_.sync == Sync::Process)
-        waitUntilReading();
+        waitUntilReadingUnlessEnded();
     else
         pump(0);
+}
+
+bool PtySession::waitUntilReadingUnlessEnded() {
+    try {
+        waitUntilReading();
+        return true;
+    } catch (const std::runtime_error&) {
+        if (!finished_) throw;
+        return false;
+    }
 }
 
 void PtySession::closeInputPipe() {

@@ -119,6 +119,8 @@ public:
     // is on the model screen. With Sync::Screen it only reads what has come so
     // far: the checks that follow must wait for what they expect to see.
     void waitUntilReading();
+    // The same, but false where the program has ended instead.
+    bool waitUntilReadingUnlessEnded();
     void waitForText(int row, int col, std::string_view text);
     void waitFor(const std::function<bool()>& condition, std::string_view what);
     // Waits for the program to end; reads all its output first.

@@ -20,10 +20,11 @@ namespace {
 
 using term::Millis;
 
-// The keys as the game reads them: an arrow is 0xE0 and its code, a click is
-// KEY_CLICK and its 0-based column and row.
+// The keys as the game reads them: an arrow is 0xE0 and its code, a press or
+// release of the mouse KEY_CLICK or KEY_RELEASE and its 0-based column and row.
 constexpr int KEY_EXTENDED = 0xE0;
 constexpr int KEY_CLICK = 0x100;
+constexpr int KEY_RELEASE = 0x101;
 
 struct Arrival {
     unsigned char byte;
@@ -60,11 +61,17 @@ bool reportNumbers(const std::string& text, long (&n)[3]) {
     return true;
 }
 
-// A mouse report: only the left button's plain press, at a 1-based cell, is a
-// click, which the reading shows as KEY_CLICK and its 0-based column and row.
+// A mouse report: only the left button's plain press or release, at a 1-based
+// cell, counts, which the reading shows as KEY_CLICK or KEY_RELEASE and its
+// 0-based column and row.
 void mouse(long button, long x, long y, bool press, std::vector<int>& keys) {
-    if (!press || button != 0 || x < 1 || y < 1) return;
-    keys.insert(keys.end(), {KEY_CLICK, int(x - 1), int(y - 1)});
+    if (button != 0 || x < 1 || y < 1) return;
+    keys.insert(keys.end(), {press ? KEY_CLICK : KEY_RELEASE, int(x - 1), int(y - 1)});
+}
+
+// The old forms' button: 3 is the release of any button, taken as the left's.
+void legacyMouse(long button, long x, long y, std::vector<int>& keys) {
+    mouse(button == 3 ? 0 : button, x, y, button != 3, keys);
 }
 
 // The keys a careful terminal program reads from these bytes. A byte belongs
@@ -110,13 +117,13 @@ std::vector<int> expectedKeys(const std::vector<Arrival>& in) {
                         size_t k = j;
                         while (k < j + 3 && follows(k)) k++;
                         if (k == j + 3)
-                            mouse(in[j].byte - 32, in[j + 1].byte - 32, in[j + 2].byte - 32, true, keys);
+                            legacyMouse(in[j].byte - 32, in[j + 1].byte - 32, in[j + 2].byte - 32, keys);
                         j = k;
                     } else if (!params.empty() && params[0] == '<' && (final == 'M' || final == 'm')) {
                         if (reportNumbers(params.substr(1), nums))
                             mouse(nums[0], nums[1], nums[2], final == 'M', keys);
                     } else if (final == 'M' && reportNumbers(params, nums)) {
-                        mouse(nums[0] - 32, nums[1], nums[2], true, keys);  // urxvt's
+                        legacyMouse(nums[0] - 32, nums[1], nums[2], keys);  // urxvt's
                     }
                 }
             } else if (next == 'O') {
@@ -187,6 +194,9 @@ void drain(term::KeyDecoder& decoder, std::vector<int>& keys) {
             break;
         case term::Event::Type::Click:
             keys.insert(keys.end(), {KEY_CLICK, event.x, event.y});
+            break;
+        case term::Event::Type::Release:
+            keys.insert(keys.end(), {KEY_RELEASE, event.x, event.y});
             break;
         }
     }

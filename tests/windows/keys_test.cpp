@@ -94,13 +94,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Mouse records, each after the buttons `held` before it: a click is the left
 // button newly down, alone, not moving; the buttons held are kept up to date.
+constexpr int CLICK = 1;
+constexpr int RELEASE = 2;
+
 struct Mouse {
     const char* name;
     DWORD held;  // before the record
     DWORD buttons;
     DWORD flags;
     DWORD state;  // Shift, Ctrl, Alt
-    bool click;
+    int event;    // CLICK, RELEASE, or 0 for none
     DWORD heldAfter;
 };
 
@@ -120,11 +123,11 @@ TEST_P(MouseRecords, AreAClickOrNothing) {
     DWORD held = m.held;
     const std::vector<term::Event> events = term::eventsOf(record, held);
     EXPECT_EQ(held, m.heldAfter);
-    if (m.click) {
-        ASSERT_EQ(events.size(), 1u);
-        EXPECT_EQ(events[0], term::Event::ofClick(6, 5));
-    } else {
+    if (m.event == 0) {
         EXPECT_TRUE(events.empty()) << "no key of any kind";
+    } else {
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0], m.event == CLICK ? term::Event::ofClick(6, 5) : term::Event::ofRelease(6, 5));
     }
 }
 
@@ -134,26 +137,26 @@ constexpr DWORD kWheelDown = 0xFF880000;  // -120 in the high word
 
 INSTANTIATE_TEST_SUITE_P(
     WindowsMouse, MouseRecords,
-    ::testing::Values(Mouse{"LeftPress", 0, kLeft, 0, 0, true, kLeft},
-                      Mouse{"LeftPressWithNumLock", 0, kLeft, 0, NUMLOCK_ON | ENHANCED_KEY, true, kLeft},
-                      Mouse{"LeftPressWhileRightHeld", kRight, kLeft | kRight, 0, 0, true, kLeft | kRight},
-                      Mouse{"DoubleClicksSecondPress", 0, kLeft, DOUBLE_CLICK, 0, true, kLeft},
-                      Mouse{"DoubleClickAfterALostRelease", kLeft, kLeft, DOUBLE_CLICK, 0, true, kLeft},
-                      Mouse{"LeftRelease", kLeft, 0, 0, 0, false, 0},
-                      Mouse{"LeftStillHeld", kLeft, kLeft, 0, 0, false, kLeft},
-                      Mouse{"Drag", kLeft, kLeft, MOUSE_MOVED, 0, false, kLeft},
-                      Mouse{"MoveThenPressIsNoPress", 0, kLeft, MOUSE_MOVED, 0, false, kLeft},
-                      Mouse{"PlainMove", 0, 0, MOUSE_MOVED, 0, false, 0},
-                      Mouse{"RightPress", 0, kRight, 0, 0, false, kRight},
-                      Mouse{"MiddlePress", 0, FROM_LEFT_2ND_BUTTON_PRESSED, 0, 0, false,
+    ::testing::Values(Mouse{"LeftPress", 0, kLeft, 0, 0, CLICK, kLeft},
+                      Mouse{"LeftPressWithNumLock", 0, kLeft, 0, NUMLOCK_ON | ENHANCED_KEY, CLICK, kLeft},
+                      Mouse{"LeftPressWhileRightHeld", kRight, kLeft | kRight, 0, 0, CLICK, kLeft | kRight},
+                      Mouse{"DoubleClicksSecondPress", 0, kLeft, DOUBLE_CLICK, 0, CLICK, kLeft},
+                      Mouse{"DoubleClickAfterALostRelease", kLeft, kLeft, DOUBLE_CLICK, 0, CLICK, kLeft},
+                      Mouse{"LeftRelease", kLeft, 0, 0, 0, RELEASE, 0},
+                      Mouse{"LeftStillHeld", kLeft, kLeft, 0, 0, 0, kLeft},
+                      Mouse{"Drag", kLeft, kLeft, MOUSE_MOVED, 0, 0, kLeft},
+                      Mouse{"MoveThenPressIsNoPress", 0, kLeft, MOUSE_MOVED, 0, 0, kLeft},
+                      Mouse{"PlainMove", 0, 0, MOUSE_MOVED, 0, 0, 0},
+                      Mouse{"RightPress", 0, kRight, 0, 0, 0, kRight},
+                      Mouse{"MiddlePress", 0, FROM_LEFT_2ND_BUTTON_PRESSED, 0, 0, 0,
                             FROM_LEFT_2ND_BUTTON_PRESSED},
-                      Mouse{"RightDoubleClick", 0, kRight, DOUBLE_CLICK, 0, false, kRight},
-                      Mouse{"WheelDown", 0, kWheelDown, MOUSE_WHEELED, 0, false, 0},
-                      Mouse{"WheelWithLeftHeld", kLeft, kWheelDown | kLeft, MOUSE_WHEELED, 0, false, kLeft},
-                      Mouse{"WheelSideways", 0, 0x00780000, MOUSE_HWHEELED, 0, false, 0},
-                      Mouse{"ShiftLeftPress", 0, kLeft, 0, SHIFT_PRESSED, false, kLeft},
-                      Mouse{"CtrlLeftPress", 0, kLeft, 0, RIGHT_CTRL_PRESSED, false, kLeft},
-                      Mouse{"AltLeftPress", 0, kLeft, 0, LEFT_ALT_PRESSED, false, kLeft}),
+                      Mouse{"RightDoubleClick", 0, kRight, DOUBLE_CLICK, 0, 0, kRight},
+                      Mouse{"WheelDown", 0, kWheelDown, MOUSE_WHEELED, 0, 0, 0},
+                      Mouse{"WheelWithLeftHeld", kLeft, kWheelDown | kLeft, MOUSE_WHEELED, 0, 0, kLeft},
+                      Mouse{"WheelSideways", 0, 0x00780000, MOUSE_HWHEELED, 0, 0, 0},
+                      Mouse{"ShiftLeftPress", 0, kLeft, 0, SHIFT_PRESSED, 0, kLeft},
+                      Mouse{"CtrlLeftPress", 0, kLeft, 0, RIGHT_CTRL_PRESSED, 0, kLeft},
+                      Mouse{"AltLeftPress", 0, kLeft, 0, LEFT_ALT_PRESSED, 0, kLeft}),
     [](const ::testing::TestParamInfo<Mouse>& info) { return std::string(info.param.name); });
 
 TEST(WindowsKeys, ARecordOtherThanAKeyGivesNothing) {
