@@ -4,6 +4,8 @@
 // none of them changes the tty's modes or sends the terminal anything but text.
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -125,19 +127,48 @@ TEST(CommandLine, AnswersOrRefusesWithoutTouchingTheTerminal) {
     }
 }
 
-// --help names every key the game acts on, on the screen where it acts.
-TEST(CommandLine, HelpNamesTheKeys) {
+// The options a line names: "--" and a word.
+std::set<std::string> optionsIn(const std::string& line) {
+    static const std::regex option("--[a-z0-9][a-z0-9-]*");
+    std::set<std::string> found;
+    for (auto m = std::sregex_iterator(line.begin(), line.end(), option); m != std::sregex_iterator(); ++m)
+        found.insert(m->str());
+    return found;
+}
+
+// Every option --help offers is one the game takes, and the usage line offers
+// the same ones as the list below it: each option either answers and ends with
+// status 0, or starts the game, which Esc then leaves.
+TEST(CommandLine, EveryOptionTheHelpOffersIsTaken) {
     e2e::Options options;
     options.argv = {XO_GAME_PATH, "--help"};
-    e2e::PtySession s(options);
-    ASSERT_TRUE(s.waitExit().exited);
-    std::string text;
-    for (const std::string& line : screenLines(s)) text += line + "\n";
-    for (const char* key : {"title screen      Space plays, Esc leaves",
-                            "during a round    w a s d move the highlighted cell, Enter places your mark",
-                            "after a round     Space plays the next round, Esc leaves", "the arrow keys",
-                            "Caps Lock", "a click on a cell", "--no-mouse", "--help", "--version"})
-        EXPECT_NE(text.find(key), std::string::npos) << key << "\nin:\n" << text;
+    e2e::PtySession help(options);
+    ASSERT_TRUE(help.waitExit().exited);
+    const std::vector<std::string> text = screenLines(help);
+    ASSERT_FALSE(text.empty());
+    std::set<std::string> listed;  // the first word of each line under "Options:"
+    bool inList = false;
+    for (const std::string& line : text) {
+        if (inList && line.rfind("  --", 0) == 0) listed.insert(line.substr(2, line.find(' ', 2) - 2));
+        inList = inList || line == "Options:";
+    }
+    EXPECT_FALSE(listed.empty()) << help.dump();
+    EXPECT_EQ(optionsIn(text[0]), listed) << "the usage line, " << text[0];
+
+    for (const std::string& option : listed) {
+        SCOPED_TRACE("x-and-0 " + option);
+        options.argv = {XO_GAME_PATH, option};
+        e2e::PtySession s(options);
+        s.waitFor([&] { return !s.running() || s.text(5, 0, 13) == " -> RULES :) "; },
+                  "an answer or the title");
+        if (s.running()) {
+            s.waitUntilReading();
+            s.send("\x1b");
+        }
+        const e2e::ExitStatus status = s.waitExit();
+        EXPECT_TRUE(status.exited && status.code == 0) << status.describe() << "\n" << s.stderrText();
+        EXPECT_FALSE(screenLines(s).empty()) << "neither an answer nor the game";
+    }
 }
 
 }  // namespace
