@@ -4,7 +4,6 @@
 // none of them changes the tty's modes or sends the terminal anything but text.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -127,12 +126,15 @@ TEST(CommandLine, AnswersOrRefusesWithoutTouchingTheTerminal) {
     }
 }
 
-// The options a line names: "--" and a word.
+// The options a line names: each "--" with the letters, digits and dashes after it.
 std::set<std::string> optionsIn(const std::string& line) {
-    static const std::regex option("--[a-z0-9][a-z0-9-]*");
     std::set<std::string> found;
-    for (auto m = std::sregex_iterator(line.begin(), line.end(), option); m != std::sregex_iterator(); ++m)
-        found.insert(m->str());
+    for (auto at = line.find("--"); at != std::string::npos; at = line.find("--", at)) {
+        auto end = line.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-", at + 2);
+        if (end == std::string::npos) end = line.size();
+        if (end > at + 2) found.insert(line.substr(at, end - at));
+        at = end;
+    }
     return found;
 }
 
