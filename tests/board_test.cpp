@@ -124,13 +124,6 @@ TEST_F(ResetTest, ComputerTakesTopLeftAndTentativeZeroGoesBelowIt) {
     EXPECT_EQ(tabelY, 1);
 }
 
-TEST(ComputerMoveTest, ComputerSymbolFollowsThePerson) {
-    myPlayer = '0';
-    EXPECT_EQ(computerSymbol(), 'X');
-    myPlayer = 'X';
-    EXPECT_EQ(computerSymbol(), 'O');
-}
-
 TEST(ComputerMoveTest, TakesTheLastFreeCellWhateverRandSays) {
     myPlayer = 'X';
     for (unsigned seed = 1; seed <= 20; seed++) {

@@ -1,21 +1,13 @@
 #include "game_screen.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace xo_e2e {
 
 namespace {
-
-std::vector<std::string> words(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> out;
-    for (std::string w; in >> w;) out.push_back(w);
-    return out;
-}
 
 std::string describe(const e2e::Cell& c) {
     std::ostringstream out;
@@ -25,18 +17,31 @@ std::string describe(const e2e::Cell& c) {
     return out.str();
 }
 
+// This build's game, unless the test program has named another.
+Game& game() {
+    static Game g = buildsGame();
+    return g;
+}
+
 }  // namespace
+
+Game buildsGame() {
+    Game g;
+    g.command = {XO_GAME_PATH};
+    g.preload = XO_FIXED_TIME;
+    return g;
+}
+
+void useGame(Game g) { game() = std::move(g); }
 
 e2e::Options gameOptions(long frozenAt) {
     e2e::Options o;
-    const char* command = std::getenv("X_AND_0");
-    o.argv = command && *command ? words(command) : std::vector<std::string>{XO_GAME_PATH};
-    const char* sync = std::getenv("X_AND_0_SYNC");
-    if (sync && std::string(sync) == "screen") o.sync = e2e::Sync::Screen;
-
+    o.argv = game().command;
+    o.sync = game().sync;
     // The clock the game seeds its generator from stands still at `frozenAt`
     // (the preloaded fixed_time library); the game itself knows nothing of it.
-    o.env = {std::string("LD_PRELOAD=") + XO_FIXED_TIME, "XO_FIXED_TIME=" + std::to_string(frozenAt)};
+    if (!game().preload.empty()) o.env = {"LD_PRELOAD=" + game().preload};
+    o.env.push_back("XO_FIXED_TIME=" + std::to_string(frozenAt));
     return o;
 }
 
@@ -52,19 +57,22 @@ void startPlaying(e2e::PtySession& s) {
 
 namespace {
 
-::testing::AssertionResult compare(const e2e::PtySession& s, const Layout& layout) {
-    std::vector<bool> covered(size_t(s.rows() * s.cols()), false);
+bool isBlack(int bg) { return bg == kBlack || (game().blackMayBeDefault && bg == e2e::kDefaultColour); }
+
+std::vector<std::string> differences(const e2e::PtySession& s, const Layout& layout,
+                                     std::optional<e2e::Pos> caret) {
     std::vector<std::string> faults;
+    std::vector<bool> covered(size_t(s.rows() * s.cols()), false);
     for (const Segment& seg : layout) {
         for (size_t i = 0; i < seg.text.size(); ++i) {
-            int col = seg.col + int(i);
+            const int col = seg.col + int(i);
             covered[size_t(seg.row * s.cols() + col)] = true;
-            e2e::Cell c = s.cell(seg.row, col);
+            const e2e::Cell c = s.cell(seg.row, col);
             const Colours want = ansi(seg.attribute);
-            bool visible = seg.text[i] != ' ';
-            bool ok = c.ch == std::string(1, seg.text[i]) && c.bg == want.bg &&
-                      (!visible || c.fg == want.fg) && !c.bold && !c.reverse;
-            if (!ok) {
+            const bool visible = seg.text[i] != ' ';
+            const bool background = c.bg == want.bg || (want.bg == kBlack && isBlack(c.bg));
+            if (c.ch != std::string(1, seg.text[i]) || !background || (visible && c.fg != want.fg) ||
+                c.bold || c.reverse) {
                 std::ostringstream f;
                 f << "row " << seg.row << " column " << col << ": want '" << seg.text[i] << "' fg "
                   << (visible ? std::to_string(want.fg) : "any") << " bg " << want.bg << ", got "
@@ -76,32 +84,43 @@ namespace {
     for (int r = 0; r < s.rows(); ++r) {
         for (int col = 0; col < s.cols(); ++col) {
             if (covered[size_t(r * s.cols() + col)]) continue;
-            e2e::Cell c = s.cell(r, col);
-            if (c.ch != " " || c.bg != kBlack || c.reverse) {
+            const e2e::Cell c = s.cell(r, col);
+            if (c.ch != " " || !isBlack(c.bg) || c.reverse) {
                 faults.push_back("row " + std::to_string(r) + " column " + std::to_string(col) +
                                  ": want a space on black, got " + describe(c));
             }
         }
     }
-    if (faults.empty()) return ::testing::AssertionSuccess();
-    auto result = ::testing::AssertionFailure();
-    result << faults.size() << " cells differ from the expected screen:\n";
-    for (size_t i = 0; i < faults.size() && i < 12; ++i) result << "  " << faults[i] << "\n";
-    return result << "screen:\n" << s.dump();
+    if (caret && !(s.cursor() == *caret)) {
+        std::ostringstream f;
+        f << "caret at " << s.cursor() << ", want " << *caret;
+        faults.push_back(f.str());
+    }
+    return faults;
 }
 
 }  // namespace
 
-::testing::AssertionResult shows(e2e::PtySession& s, const Layout& layout) {
+::testing::AssertionResult showsNow(const e2e::PtySession& s, const Layout& layout,
+                                    std::optional<e2e::Pos> caret) {
+    const std::vector<std::string> faults = differences(s, layout, caret);
+    if (faults.empty()) return ::testing::AssertionSuccess();
+    auto result = ::testing::AssertionFailure();
+    result << faults.size() << " differences from the expected screen:\n";
+    for (size_t i = 0; i < faults.size() && i < 12; ++i) result << "  " << faults[i] << "\n";
+    return result << "screen:\n" << s.dump();
+}
+
+::testing::AssertionResult shows(e2e::PtySession& s, const Layout& layout, std::optional<e2e::Pos> caret) {
     if (s.options().sync == e2e::Sync::Screen) {
         // Nothing tells when the program is done: wait, bounded, for the screen.
         try {
-            s.waitFor([&] { return bool(compare(s, layout)); }, "the expected screen");
+            s.waitFor([&] { return differences(s, layout, caret).empty(); }, "the expected screen");
         } catch (const std::runtime_error&) {
-            // compare() below says what differs
+            // showsNow() below says what differs
         }
     }
-    return compare(s, layout);
+    return showsNow(s, layout, caret);
 }
 
 Snapshot snapshot(const e2e::PtySession& s) {

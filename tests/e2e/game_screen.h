@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,11 +35,23 @@ static_assert(ansi(0x0E).fg == 11 && ansi(0x0E).bg == kBlack && ansi(0x6F).bg ==
 // The instant the clock stands still at in tests: 2026-01-01 00:00:00 UTC.
 constexpr long kNewYear2026 = 1767225600;
 
+// What differs between the games the tests run: by default the build's
+// x-and-0, with the library that freezes its clock preloaded, followed through
+// its process.
+struct Game {
+    std::vector<std::string> command;  // the program and its first arguments
+    std::string preload;               // a library preloaded into it; empty for none
+    e2e::Sync sync = e2e::Sync::Process;
+    // The terminal may show black as its own background colour: a program that
+    // sends black only to leave another background (wine's console) draws it so.
+    bool blackMayBeDefault = false;
+};
+Game buildsGame();
+// The game every test of this program runs from now on (before the first test).
+void useGame(Game game);
+
 // Options to run the game in an 80x24 terminal with its clock frozen at
 // `frozenAt` (seconds since the epoch), so the generator's seed is known.
-// The program is the build's x-and-0, or the command line in the environment
-// variable X_AND_0 (words split on spaces); X_AND_0_SYNC=screen makes the
-// driver only look at the screen.
 e2e::Options gameOptions(long frozenAt = kNewYear2026);
 
 // Waits for the title screen, and for the game to wait on it.
@@ -47,10 +60,15 @@ void waitForTitle(e2e::PtySession& s);
 void startPlaying(e2e::PtySession& s);
 
 // The screen shows exactly `layout`: every character of every segment, the
-// colours of each visible character and the background of each space, and
-// every other cell of the terminal a space on black. (With Sync::Screen it
-// first waits, bounded, for the screen to get there.)
-::testing::AssertionResult shows(e2e::PtySession& s, const Layout& layout);
+// colours of each visible character and the background of each space, every
+// other cell of the terminal a space on black, and the caret at `caret` when
+// one is given. With Sync::Screen it first waits, bounded, for the screen to
+// get there.
+::testing::AssertionResult shows(e2e::PtySession& s, const Layout& layout,
+                                 std::optional<e2e::Pos> caret = std::nullopt);
+// The same at once, without waiting.
+::testing::AssertionResult showsNow(const e2e::PtySession& s, const Layout& layout,
+                                    std::optional<e2e::Pos> caret = std::nullopt);
 
 // Everything on the screen, for "nothing changed" checks.
 struct Snapshot {

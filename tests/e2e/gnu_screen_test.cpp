@@ -26,7 +26,8 @@ protected:
     static e2e::Options options(const std::string& dir) {
         e2e::Options o;
         o.argv = {XO_SCREEN, "-c", dir + "/screenrc", "-S", "xo"};
-        for (const std::string& word : gameOptions().argv) o.argv.push_back(word);  // the game, its clock running
+        for (const std::string& word : gameOptions().argv)
+            o.argv.push_back(word);  // the game, its clock running
         o.env = {"TERM=xterm", "SCREENDIR=" + dir, "STY="};
         o.sync = e2e::Sync::Screen;
         return o;

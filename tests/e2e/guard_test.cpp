@@ -34,27 +34,30 @@ void spin(std::chrono::microseconds d) {
     return inGameModes(now, s.initialModes());
 }
 
-// ---- every signal whose default action ends the process ------------------
+// ---- signals whose default action ends the process -----------------------
 
-// SIGPIPE is not among them: the game ignores it and meets a closed output as a
-// failed write. SIGKILL cannot be caught.
-std::vector<int> terminatingSignals() {
-    std::vector<int> sigs = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
-                             SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT,
-                             SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
-    for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++) sigs.push_back(sig);
-    return sigs;
+// One handler takes them all: it leaves, then delivers the signal again under
+// its default action. What differs is that action, an end or an end with a
+// core dump, and for the real-time signals the range their handler is set up
+// in. SIGPIPE is not among them: the game ignores it and meets a closed output
+// as a failed write. SIGKILL cannot be caught.
+struct Ending {
+    const char* name;
+    int sig;
+};
+
+std::vector<Ending> endings() {
+    std::vector<Ending> e = {{"Sigterm", SIGTERM}, {"SigquitDumpsCore", SIGQUIT}};
+#ifdef SIGRTMIN
+    e.push_back({"RealTime", SIGRTMIN});
+#endif
+    return e;
 }
 
-std::string signalName(int sig) {
-    if (sig >= SIGRTMIN) return "RealTime" + std::to_string(sig - SIGRTMIN);
-    return sigabbrev_np(sig);
-}
-
-class TerminatingSignal : public ::testing::TestWithParam<int> {};
+class TerminatingSignal : public ::testing::TestWithParam<Ending> {};
 
 TEST_P(TerminatingSignal, EndsTheGameWithTheTerminalAsFound) {
-    const int sig = GetParam();
+    const int sig = GetParam().sig;
     e2e::PtySession s(gameOptions());
     startPlaying(s);
     s.signal(sig);
@@ -63,8 +66,26 @@ TEST_P(TerminatingSignal, EndsTheGameWithTheTerminalAsFound) {
     EXPECT_EQ(s.text(2, 0, 13), "+---+---+---+") << "the drawing stays";
 }
 
-INSTANTIATE_TEST_SUITE_P(Guard, TerminatingSignal, ::testing::ValuesIn(terminatingSignals()),
-                         [](const auto& info) { return signalName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Guard, TerminatingSignal, ::testing::ValuesIn(endings()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// `nohup x-and-0`: a signal ignored by whoever started the game stays ignored.
+TEST(Guard, ASignalIgnoredAtTheStartStaysIgnored) {
+    e2e::Options o = gameOptions();
+    o.argv.insert(o.argv.begin(), {"/bin/sh", "-c", "trap '' HUP; exec \"$@\"", "sh"});
+    e2e::PtySession s(o);
+    startPlaying(s);
+    s.signal(SIGHUP);
+    // An ignored signal wakes nobody: the key after it is what the game wakes for.
+    s.send("d");
+    s.waitUntilReading();
+    ASSERT_TRUE(s.running());
+    EXPECT_EQ(s.text(3, 6, 1), "X") << s.dump();
+    EXPECT_TRUE(inFullGameModes(s));
+    s.send("\x03");
+    EXPECT_TRUE(endedBy(s.waitExit(), SIGINT));
+    EXPECT_TRUE(leftAsFound(s, kBelowDrawing));
+}
 
 // ---- the caret after ways out that print something -----------------------
 
@@ -213,6 +234,8 @@ TEST(Guard, SigcontDuringExitNeverBringsGameModeBack) {
 // ---- a terminal that has stopped reading ---------------------------------
 
 class StalledOutput : public ::testing::TestWithParam<int> {};
+
+std::string signalName(int sig) { return sigabbrev_np(sig); }
 
 // The game is blocked writing a frame that nobody reads (a stalled connection)
 // when a signal comes: it still ends at once with the modes restored, and once

@@ -4,6 +4,10 @@
 // none of them changes the tty's modes or sends the terminal anything but text.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -125,19 +129,66 @@ TEST(CommandLine, AnswersOrRefusesWithoutTouchingTheTerminal) {
     }
 }
 
-// --help names every key the game acts on, on the screen where it acts.
-TEST(CommandLine, HelpNamesTheKeys) {
+// The options a line names: each "--" with the letters, digits and dashes after it.
+std::set<std::string> optionsIn(const std::string& line) {
+    std::set<std::string> found;
+    for (auto at = line.find("--"); at != std::string::npos; at = line.find("--", at)) {
+        auto end = line.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-", at + 2);
+        if (end == std::string::npos) end = line.size();
+        if (end > at + 2) found.insert(line.substr(at, end - at));
+        at = end;
+    }
+    return found;
+}
+
+// Every option --help offers is one the game takes, and the usage line offers
+// the same ones as the list below it: each option either answers and ends with
+// status 0, or starts the game, which Esc then leaves.
+TEST(CommandLine, EveryOptionTheHelpOffersIsTaken) {
     e2e::Options options;
     options.argv = {XO_GAME_PATH, "--help"};
-    e2e::PtySession s(options);
-    ASSERT_TRUE(s.waitExit().exited);
-    std::string text;
-    for (const std::string& line : screenLines(s)) text += line + "\n";
-    for (const char* key : {"title screen      Space plays, Esc leaves",
-                            "during a round    w a s d move the highlighted cell, Enter places your mark",
-                            "after a round     Space plays the next round, Esc leaves", "the arrow keys",
-                            "Caps Lock", "a click on a cell", "--no-mouse", "--help", "--version"})
-        EXPECT_NE(text.find(key), std::string::npos) << key << "\nin:\n" << text;
+    e2e::PtySession help(options);
+    ASSERT_TRUE(help.waitExit().exited);
+    const std::vector<std::string> text = screenLines(help);
+    ASSERT_FALSE(text.empty());
+    // The first word of each line under "Options:", and the value it takes, if any.
+    std::map<std::string, std::string> listed;
+    bool inList = false;
+    for (const std::string& line : text) {
+        if (inList && line.rfind("  --", 0) == 0) {
+            std::istringstream words(line);
+            std::string option, value;
+            words >> option >> value;
+            listed[option] =
+                !value.empty() && std::isupper(static_cast<unsigned char>(value[0])) ? value : "";
+        }
+        inList = inList || line == "Options:";
+    }
+    EXPECT_FALSE(listed.empty()) << help.dump();
+    std::set<std::string> names;
+    for (const auto& entry : listed) names.insert(entry.first);
+    EXPECT_EQ(optionsIn(text[0]), names) << "the usage line, " << text[0];
+
+    // A value for each kind an option may take.
+    const std::map<std::string, std::string> examples = {{"LEVEL", "hard"}};
+    for (const auto& [option, kind] : listed) {
+        SCOPED_TRACE("x-and-0 " + option + " " + kind);
+        options.argv = {XO_GAME_PATH, option};
+        if (!kind.empty()) {
+            ASSERT_EQ(examples.count(kind), 1u) << "no example of " << kind;
+            options.argv.push_back(examples.at(kind));
+        }
+        e2e::PtySession s(options);
+        s.waitFor([&] { return !s.running() || s.text(5, 0, 13) == " -> RULES :) "; },
+                  "an answer or the title");
+        if (s.running()) {
+            s.waitUntilReading();
+            s.send("\x1b");
+        }
+        const e2e::ExitStatus status = s.waitExit();
+        EXPECT_TRUE(status.exited && status.code == 0) << status.describe() << "\n" << s.stderrText();
+        EXPECT_FALSE(screenLines(s).empty()) << "neither an answer nor the game";
+    }
 }
 
 }  // namespace

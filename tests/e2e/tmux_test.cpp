@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 
 #include "game_screen.h"
 
@@ -19,9 +20,11 @@ protected:
         e2e::Options o;
         o.argv = {XO_TMUX, "-S", socket, "-f", "/dev/null", "new-session", "-x", "80", "-y", "24"};
         std::string command;
-        for (const std::string& word : gameOptions().argv) command += word + " ";  // the game, its clock not frozen
-        o.argv.push_back(command);
-        o.env = {"TERM=xterm", "TMUX="};
+        for (const std::string& word : gameOptions().argv)
+            command += word + " ";  // the game, its clock not frozen
+        o.argv.insert(o.argv.end(), {command, ";", "set-option", "-g", "status", "off"});
+        // A terminal of 16 colours or more, or tmux shows a bright colour as a bold one.
+        o.env = {"TERM=xterm-256color", "TMUX="};
         o.sync = e2e::Sync::Screen;
         return o;
     }
@@ -45,11 +48,23 @@ TEST_F(Tmux, AClickOnACellMovesTheCursorThere) {
     s.send(" ");
     s.waitForText(0, 2, " ROUND 1 ");
     s.waitFor([&] { return s.mouseReporting(); }, "mouse reporting");
+    BoardView view = BoardView::start(1, nullptr);
     s.click(5, 10);  // the middle row's right cell
-    s.waitFor([&] { return s.text(5, 10, 1) == "X" && s.text(3, 2, 1) == " "; },
-              "the tentative X moved there");
-    s.click(5, 10);  // and placed there
-    s.waitFor([&] { return s.cell(5, 10).bg == ansi(kMineUnderCursor).bg; }, "the X placed");
+    while (view.stepTowards({2, 1})) {
+    }
+    EXPECT_TRUE(shows(s, view.layout(), kAfterGrid)) << "the highlighted cell and its X moved there";
+
+    s.click(5, 10);  // and placed there, in the colours of a placed mark under the cursor
+    const Colours placed = ansi(kMineUnderCursor);
+    try {
+        s.waitFor([&] { return s.cell(5, 10).bg == placed.bg; }, "the X placed");
+    } catch (const std::runtime_error&) {
+        // the check below says what is there
+    }
+    const e2e::Cell cell = s.cell(5, 10);
+    EXPECT_TRUE(cell.ch == "X" && cell.fg == placed.fg && cell.bg == placed.bg)
+        << "'" << cell.ch << "' fg " << cell.fg << " bg " << cell.bg << "\n"
+        << s.dump();
 }
 
 }  // namespace

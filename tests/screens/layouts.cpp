@@ -24,20 +24,6 @@ Segment farewell(int row) { return {row, 0, std::string(31, ' ') + "Bye, bye ! <
 
 // ---- the game screen ---------------------------------------------------------
 
-bool BoardView::hasLine(Look who) const {
-    static constexpr int lines[8][3][2] = {
-        {{0, 0}, {0, 1}, {0, 2}}, {{1, 0}, {1, 1}, {1, 2}}, {{2, 0}, {2, 1}, {2, 2}},
-        {{0, 0}, {1, 0}, {2, 0}}, {{0, 1}, {1, 1}, {2, 1}}, {{0, 2}, {1, 2}, {2, 2}},
-        {{0, 0}, {1, 1}, {2, 2}}, {{2, 0}, {1, 1}, {0, 2}},
-    };
-    for (const auto& line : lines) {
-        bool whole = true;
-        for (const auto& cell : line) whole = whole && cells[cell[0]][cell[1]] == who;
-        if (whole) return true;
-    }
-    return false;
-}
-
 bool BoardView::full() const {
     for (const auto& column : cells)
         for (Look l : column)

@@ -64,7 +64,6 @@ struct BoardView {
     char theirs() const { return me == 'X' ? 'O' : 'X'; }
     Look& at(CellRef c) { return cells[c.col][c.row]; }
     Look at(CellRef c) const { return cells[c.col][c.row]; }
-    bool hasLine(Look who) const;
     bool full() const;
     // The round label, the grid and the nine cells.
     Layout layout() const;

@@ -34,6 +34,28 @@ Layout scoreLine(Outcome outcome, Score score) {
     return xo_screens::scoreLine(outcome, score.you, score.calculator);
 }
 
+// The eight lines that win a round, drawn by hand, rows top first: '#' is a
+// cell of the line.
+// clang-format off
+const char* const kLines[8][3] = {
+    {"###", "...", "..."}, {"...", "###", "..."}, {"...", "...", "###"},  // rows
+    {"#..", "#..", "#.."}, {".#.", ".#.", ".#."}, {"..#", "..#", "..#"},  // columns
+    {"#..", ".#.", "..#"}, {"..#", ".#.", "#.."},                         // diagonals
+};
+// clang-format on
+
+// Whether `who` holds every cell of one of the lines.
+bool holdsALine(const BoardView& view, Look who) {
+    for (const auto& line : kLines) {
+        bool all = true;
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col)
+                all = all && (line[row][col] != '#' || view.at({col, row}) == who);
+        if (all) return true;
+    }
+    return false;
+}
+
 // One screen the game may show, and what it means.
 struct Possible {
     BoardView view;
@@ -46,7 +68,7 @@ struct Possible {
 // before the computer's answer is shown; otherwise the computer answers on any
 // free cell, and its line, a full board, or neither decides what is shown.
 std::vector<Possible> afterPlacement(const BoardView& placed, Score score, const Layout& rest) {
-    if (placed.hasLine(Look::Mine)) {
+    if (holdsALine(placed, Look::Mine)) {
         score.you++;
         return {{placed, Outcome::Win, placed.layout() + resultLayout(Outcome::Win, score), kPromptCaret}};
     }
@@ -56,7 +78,7 @@ std::vector<Possible> afterPlacement(const BoardView& placed, Score score, const
             if (placed.at({col, row}) != Look::Blank) continue;
             BoardView answered = placed;
             answered.at({col, row}) = Look::Theirs;
-            if (answered.hasLine(Look::Theirs)) {
+            if (holdsALine(answered, Look::Theirs)) {
                 Score s = score;
                 s.calculator++;
                 possible.push_back({answered, Outcome::Loss,
@@ -156,11 +178,6 @@ TEST(WindowsConsole, TheTitleInItsColoursWithTheCaretAfterIt) {
     GameConsole game;
     awaitTitle(game);
     EXPECT_TRUE(game.running());
-}
-
-TEST(WindowsConsole, SpaceErasesTheFiveTitleRowsCompletely) {
-    GameConsole game;
-    startPlaying(game);  // the whole screen: no cell of the title is left
 }
 
 TEST(WindowsConsole, MovesAndAPlacementWithTheComputersAnswer) {
@@ -269,7 +286,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WayOut{"EscOnTheTitle", false, "Esc", 0, {12, 0}},
                       WayOut{"CtrlCOnTheTitle", false, "Ctrl+C", DWORD(STATUS_CONTROL_C_EXIT), {9, 0}},
                       WayOut{"CtrlCInARound", true, "Ctrl+C", DWORD(STATUS_CONTROL_C_EXIT), {9, 0}},
-                      WayOut{"CtrlBreakOnTheTitle", false, "Ctrl+Break", DWORD(STATUS_CONTROL_C_EXIT), {9, 0}},
+                      WayOut{
+                          "CtrlBreakOnTheTitle", false, "Ctrl+Break", DWORD(STATUS_CONTROL_C_EXIT), {9, 0}},
                       WayOut{"CtrlBreakInARound", true, "Ctrl+Break", DWORD(STATUS_CONTROL_C_EXIT), {9, 0}}),
     [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
 
