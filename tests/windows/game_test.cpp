@@ -215,11 +215,14 @@ TEST(WindowsConsole, EscAfterAResultSaysGoodbyeOnRow17AndEndsWithZero) {
     EXPECT_TRUE(shows(game.screen(), result.layout + Layout{farewell(17)}, {18, 0}));
 }
 
-// Each way out puts back the colour and the modes the console had.
+// Each way out puts back the colour and the modes the console had. A game that
+// leads a process group of its own was started with Ctrl+C turned off, as
+// launchers and IDEs start programs: Ctrl+C still ends it.
 struct WayOut {
     const char* name;
     bool inARound;   // Space first, else on the title
     const char* by;  // "Esc", "Ctrl+C" or "Ctrl+Break"
+    bool ownGroup;   // started with CREATE_NEW_PROCESS_GROUP
     DWORD exitCode;
     Pos caret;  // the farewell's, or column 0 below the game's screen
 };
@@ -231,7 +234,7 @@ class LeavingTheGame : public ::testing::TestWithParam<WayOut> {};
 TEST_P(LeavingTheGame, LeavesTheConsoleAsFound) {
     const WayOut& way = GetParam();
     ConsoleSetup setup = unusualConsole();
-    setup.ownGroup = std::string(way.by) == "Ctrl+Break";
+    setup.ownGroup = way.ownGroup;
     GameConsole game(setup);
     BoardView view;
     Layout screen = titleLayout();
@@ -266,11 +269,14 @@ TEST_P(LeavingTheGame, LeavesTheConsoleAsFound) {
 
 INSTANTIATE_TEST_SUITE_P(
     WindowsConsole, LeavingTheGame,
-    ::testing::Values(WayOut{"EscOnTheTitle", false, "Esc", 0, {12, 0}},
-                      WayOut{"CtrlCOnTheTitle", false, "Ctrl+C", DWORD(STATUS_CONTROL_C_EXIT), {9, 0}},
-                      WayOut{"CtrlCInARound", true, "Ctrl+C", DWORD(STATUS_CONTROL_C_EXIT), {9, 0}},
-                      WayOut{"CtrlBreakOnTheTitle", false, "Ctrl+Break", DWORD(STATUS_CONTROL_C_EXIT), {9, 0}},
-                      WayOut{"CtrlBreakInARound", true, "Ctrl+Break", DWORD(STATUS_CONTROL_C_EXIT), {9, 0}}),
+    ::testing::Values(
+        WayOut{"EscOnTheTitle", false, "Esc", false, 0, {12, 0}},
+        WayOut{"CtrlCOnTheTitle", false, "Ctrl+C", false, DWORD(STATUS_CONTROL_C_EXIT), {9, 0}},
+        WayOut{"CtrlCInARound", true, "Ctrl+C", false, DWORD(STATUS_CONTROL_C_EXIT), {9, 0}},
+        WayOut{"CtrlCOnTheTitleInItsOwnGroup", false, "Ctrl+C", true, DWORD(STATUS_CONTROL_C_EXIT), {9, 0}},
+        WayOut{"CtrlCInARoundInItsOwnGroup", true, "Ctrl+C", true, DWORD(STATUS_CONTROL_C_EXIT), {9, 0}},
+        WayOut{"CtrlBreakOnTheTitle", false, "Ctrl+Break", true, DWORD(STATUS_CONTROL_C_EXIT), {9, 0}},
+        WayOut{"CtrlBreakInARound", true, "Ctrl+Break", true, DWORD(STATUS_CONTROL_C_EXIT), {9, 0}}),
     [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
 
 // The options answer and end, and leave the console exactly as it was: its colour,
