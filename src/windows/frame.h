@@ -25,10 +25,13 @@ class Frame {
 public:
     // The corner the game draws in, columns x rows; what it shows is then unknown.
     void setArea(int columns, int rows);
-    // Writes the cells that differ from the last frame, then the caret if it moved.
+    // Brings the corner back in view if the console's window was scrolled off it,
+    // writes the cells that differ from the last frame, then the caret if it moved.
     void present(HANDLE console, const Screen& screen, Observer& observer);
 
 private:
+    void keepInView(HANDLE console, Observer& observer) const;
+
     int columns_ = 0;
     int rows_ = 0;
     std::vector<CHAR_INFO> shown_;  // what the console shows in the corner; empty when unknown

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -37,7 +38,7 @@ std::string gamePath(const std::string& program) {
 // it: this one stays.
 BOOL WINAPI stay(DWORD) { return TRUE; }
 
-void sizeConsole(HANDLE out, SHORT cols, SHORT rows) {
+void sizeConsole(HANDLE out, SHORT cols, SHORT rows, SHORT bufferRows) {
     // The window is given the size it keeps before the buffer is: made any other
     // size, a window manager may size it again later, and wine then grows the
     // buffer to fit. The window never exceeds the buffer, so the buffer first
@@ -48,7 +49,7 @@ void sizeConsole(HANDLE out, SHORT cols, SHORT rows) {
     SetConsoleScreenBufferSize(out, COORD{std::max(info.dwSize.X, cols), std::max(info.dwSize.Y, rows)});
     const SMALL_RECT window{0, 0, SHORT(cols - 1), SHORT(rows - 1)};
     SetConsoleWindowInfo(out, TRUE, &window);
-    if (!SetConsoleScreenBufferSize(out, COORD{cols, rows}))
+    if (!SetConsoleScreenBufferSize(out, COORD{cols, std::max(rows, bufferRows)}))
         throw std::runtime_error(lastError("SetConsoleScreenBufferSize"));
     SetConsoleWindowInfo(out, TRUE, &window);
 }
@@ -114,11 +115,12 @@ GameConsole::GameConsole(const ConsoleSetup& setup) {
     if (!GetConsoleScreenBufferInfo(out_, &info))
         throw std::runtime_error(lastError("reading the new console (under wine it needs a display)"));
 
-    sizeConsole(out_, setup.cols, setup.rows);
+    sizeConsole(out_, setup.cols, setup.rows, setup.bufferRows);
     SetConsoleTextAttribute(out_, setup.attribute);
+    const DWORD cells = DWORD(setup.cols * std::max(setup.rows, setup.bufferRows));
     DWORD done;
-    FillConsoleOutputCharacterA(out_, ' ', DWORD(setup.cols * setup.rows), COORD{0, 0}, &done);
-    FillConsoleOutputAttribute(out_, setup.attribute, DWORD(setup.cols * setup.rows), COORD{0, 0}, &done);
+    FillConsoleOutputCharacterA(out_, ' ', cells, COORD{0, 0}, &done);
+    FillConsoleOutputAttribute(out_, setup.attribute, cells, COORD{0, 0}, &done);
     SetConsoleCursorPosition(out_, COORD{0, 0});
     if (!SetConsoleMode(in_, setup.inputMode)) throw std::runtime_error(lastError("SetConsoleMode"));
     FlushConsoleInputBuffer(in_);
@@ -187,6 +189,32 @@ void GameConsole::mouse(Pos at, DWORD buttons, DWORD flags, DWORD state) {
         throw std::runtime_error(lastError("WriteConsoleInput"));
 }
 
+void GameConsole::wheel(Pos at, int notches) {
+    CONSOLE_SCREEN_BUFFER_INFO before;
+    if (!GetConsoleScreenBufferInfo(out_, &before))
+        throw std::runtime_error(lastError("GetConsoleScreenBufferInfo"));
+    const SHORT turn = notches < 0 ? -WHEEL_DELTA : WHEEL_DELTA;
+    const HWND window = GetConsoleWindow();
+    for (int i = 0; i < std::abs(notches); ++i) {
+        if (window) {  // sent, not posted: the console has handled it on return
+            RECT r{};
+            GetWindowRect(window, &r);
+            SendMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(turn)),
+                         MAKELPARAM(WORD(r.left + 20), WORD(r.top + 40)));
+        }
+        mouse(at, DWORD(WORD(turn)) << 16, MOUSE_WHEELED);
+    }
+    CONSOLE_SCREEN_BUFFER_INFO after;
+    if (!GetConsoleScreenBufferInfo(out_, &after))
+        throw std::runtime_error(lastError("GetConsoleScreenBufferInfo"));
+    if (after.srWindow.Top != before.srWindow.Top) return;
+    // Three rows a turn, as far as the buffer goes.
+    const int height = after.srWindow.Bottom - after.srWindow.Top + 1;
+    const int top = std::clamp(after.srWindow.Top - 3 * notches, 0, after.dwSize.Y - height);
+    const SMALL_RECT moved{after.srWindow.Left, SHORT(top), after.srWindow.Right, SHORT(top + height - 1)};
+    SetConsoleWindowInfo(out_, TRUE, &moved);
+}
+
 bool GameConsole::controlBreak() { return GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, processId_); }
 
 void GameConsole::type(const std::string& keys) {
@@ -210,6 +238,7 @@ Screen GameConsole::screen() const {
     s.cols = info.dwSize.X;
     s.rows = info.dwSize.Y;
     s.caret = {info.dwCursorPosition.Y, info.dwCursorPosition.X};
+    s.window = info.srWindow;
     s.attribute = info.wAttributes;
     s.cells.resize(size_t(s.cols * s.rows));
     SMALL_RECT all{0, 0, SHORT(s.cols - 1), SHORT(s.rows - 1)};

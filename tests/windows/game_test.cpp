@@ -448,6 +448,38 @@ TEST(WindowsConsole, ModifiedArrowsAndOtherMouseEventsDoNothing) {
     EXPECT_TRUE(showsSoon(game, view.layout(), kAfterGrid));
 }
 
+// The wheel scrolls the window of wine's console off the board whatever the input
+// mode (three turns show rows 9 to 33), and the caret set after the next key would
+// bring back only its own row. The next frame brings back all the rows the game
+// draws on: after a key that changes nothing, and after a move.
+TEST(WindowsConsole, AfterTheWheelTheNextKeyBringsTheWholeGameBackInView) {
+    ConsoleSetup setup;
+    setup.bufferRows = 150;  // room to scroll, as in a console wine makes
+    GameConsole game(setup);
+    BoardView view = startPlaying(game);
+    ASSERT_FALSE(HasFailure());
+    const auto inView = [](const Screen& s) { return s.window.Top == 0 && s.window.Bottom >= 18; };
+    const auto rows = [](const Screen& s) {
+        return "the window shows rows " + std::to_string(s.window.Top) + " to " +
+               std::to_string(s.window.Bottom);
+    };
+
+    game.wheel(markOf({1, 1}), -3);
+    ASSERT_FALSE(inView(game.screen())) << rows(game.screen());
+    game.type("q");  // no key of the game's
+    Screen s = game.waitFor(inView);
+    EXPECT_TRUE(inView(s)) << rows(s);
+    EXPECT_TRUE(shows(s, view.layout(), roundStartCaret(view)));
+
+    game.wheel(markOf({1, 1}), -3);
+    ASSERT_FALSE(inView(game.screen())) << rows(game.screen());
+    game.type("s");
+    view.move('s');
+    s = game.waitFor([&](const Screen& now) { return shows(now, view.layout(), kAfterGrid) && inView(now); });
+    EXPECT_TRUE(shows(s, view.layout(), kAfterGrid));
+    EXPECT_TRUE(inView(s)) << rows(s);
+}
+
 class ClickOnACell : public ::testing::TestWithParam<CellRef> {};
 
 // From the start, a click on another cell moves the cursor there; on the
