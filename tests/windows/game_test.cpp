@@ -381,6 +381,26 @@ TEST(WindowsConsole, CtrlLeftAndCtrlHomeAreNoKeys) {
     moveTo(game, view, {2, 2});
 }
 
+// The rule for modified keys, as on a terminal: Alt+Enter does nothing, W A S D
+// typed with Shift move, and Shift+Enter places. Each is followed by a key whose
+// screen would show a mark placed by Alt+Enter, or a move not made.
+TEST(WindowsConsole, AltEnterDoesNothingShiftDMovesShiftEnterPlaces) {
+    GameConsole game;
+    BoardView view = startPlaying(game);
+    ASSERT_FALSE(HasFailure());
+    game.press(VK_RETURN, '\r', LEFT_ALT_PRESSED);
+    game.press(VK_RETURN, '\r', ENHANCED_KEY | RIGHT_ALT_PRESSED);
+    game.press('D', 'D', SHIFT_PRESSED);
+    view.move('d');
+    ASSERT_TRUE(showsSoon(game, view.layout(), kAfterGrid)) << "after Alt+Enter twice and Shift+D";
+    game.press('S', 'S', SHIFT_PRESSED);
+    view.move('s');
+    ASSERT_TRUE(showsSoon(game, view.layout(), kAfterGrid)) << "after Shift+S";
+    game.press(VK_RETURN, '\r', SHIFT_PRESSED);
+    view.at(view.cursor) = Look::Mine;
+    awaitOneOf(game, afterPlacement(view, {}, {}), "Shift+Enter");
+}
+
 // ---- arrows, the keypad and the mouse ------------------------------------------
 
 // Where a cell's mark is on the screen.
