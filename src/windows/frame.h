@@ -28,10 +28,10 @@ public:
     // Brings the corner back in view if the console's window was scrolled off it,
     // writes the cells that differ from the last frame, then the caret if it moved.
     void present(HANDLE console, const Screen& screen, Observer& observer);
-
-private:
+    // Only the first of these: the window put back over the corner where it left it.
     void keepInView(HANDLE console, Observer& observer) const;
 
+private:
     int columns_ = 0;
     int rows_ = 0;
     std::vector<CHAR_INFO> shown_;  // what the console shows in the corner; empty when unknown

@@ -85,7 +85,12 @@ void readConsoleEvents() {
         if (!ReadConsoleInputW(consoleInput(), &r, 1, &n)) consoleEndOfInput();
         if (n != 1) continue;
         if (r.EventType == MOUSE_EVENT && !consoleMouseTaken()) continue;
-        for (const Event& event : eventsOf(r, buttonsHeld)) pending.push_back(event);
+        const std::vector<Event> events = eventsOf(r, buttonsHeld);
+        // The wheel may have scrolled the window off the game: the game is back in
+        // view with the wheel's own record where the console gives one, and with the
+        // pointer's next move where it gives none (wine's), before any key.
+        if (events.empty() && r.EventType == MOUSE_EVENT) keepConsoleInView();
+        for (const Event& event : events) pending.push_back(event);
     }
 }
 

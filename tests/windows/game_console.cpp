@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -189,30 +188,15 @@ void GameConsole::mouse(Pos at, DWORD buttons, DWORD flags, DWORD state) {
         throw std::runtime_error(lastError("WriteConsoleInput"));
 }
 
-void GameConsole::wheel(Pos at, int notches) {
-    CONSOLE_SCREEN_BUFFER_INFO before;
-    if (!GetConsoleScreenBufferInfo(out_, &before))
+void GameConsole::scrollWindow(int rows) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(out_, &info))
         throw std::runtime_error(lastError("GetConsoleScreenBufferInfo"));
-    const SHORT turn = notches < 0 ? -WHEEL_DELTA : WHEEL_DELTA;
-    const HWND window = GetConsoleWindow();
-    for (int i = 0; i < std::abs(notches); ++i) {
-        if (window) {  // sent, not posted: the console has handled it on return
-            RECT r{};
-            GetWindowRect(window, &r);
-            SendMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(turn)),
-                         MAKELPARAM(WORD(r.left + 20), WORD(r.top + 40)));
-        }
-        mouse(at, DWORD(WORD(turn)) << 16, MOUSE_WHEELED);
-    }
-    CONSOLE_SCREEN_BUFFER_INFO after;
-    if (!GetConsoleScreenBufferInfo(out_, &after))
-        throw std::runtime_error(lastError("GetConsoleScreenBufferInfo"));
-    if (after.srWindow.Top != before.srWindow.Top) return;
-    // Three rows a turn, as far as the buffer goes.
-    const int height = after.srWindow.Bottom - after.srWindow.Top + 1;
-    const int top = std::clamp(after.srWindow.Top - 3 * notches, 0, after.dwSize.Y - height);
-    const SMALL_RECT moved{after.srWindow.Left, SHORT(top), after.srWindow.Right, SHORT(top + height - 1)};
-    SetConsoleWindowInfo(out_, TRUE, &moved);
+    SMALL_RECT window = info.srWindow;
+    window.Top = SHORT(window.Top + rows);
+    window.Bottom = SHORT(window.Bottom + rows);
+    if (!SetConsoleWindowInfo(out_, TRUE, &window))
+        throw std::runtime_error(lastError("SetConsoleWindowInfo"));
 }
 
 bool GameConsole::controlBreak() { return GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, processId_); }

@@ -67,13 +67,10 @@ public:
     // `state` holds Ctrl, Alt and Shift.
     void mouse(Pos at, DWORD buttons, DWORD flags = 0, DWORD state = 0);
     void click(Pos at) { mouse(at, FROM_LEFT_1ST_BUTTON_PRESSED); }
-    // The wheel turned `notches` times at `at` (down when negative), as the player
-    // turns it: the console's window is sent each turn (wine's console scrolls
-    // itself then, whatever the input mode), and the game gets the wheel's records.
-    // Where the window did not move (a console that gives the wheel to the program
-    // alone), it is scrolled by as much here, as other consoles do: so the
-    // window is off the top afterwards, for the game to bring back.
-    void wheel(Pos at, int notches);
+    // The console's window moved `rows` down the buffer (its size kept), as a turn
+    // of the wheel moves wine's, whatever the input mode: three rows a notch, with
+    // no input record at all. Wheel records, which Windows may give, are mouse().
+    void scrollWindow(int rows);
 
     // Ctrl+Break, sent to the game's own process group (ConsoleSetup::ownGroup);
     // false where the console cannot send it (wine 8.0 fails with error 6).

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -469,10 +470,12 @@ TEST(WindowsConsole, ModifiedArrowsAndOtherMouseEventsDoNothing) {
 }
 
 // The wheel scrolls the window of wine's console off the board whatever the input
-// mode (three turns show rows 9 to 33), and the caret set after the next key would
-// bring back only its own row. The next frame brings back all the rows the game
-// draws on: after a key that changes nothing, and after a move.
-TEST(WindowsConsole, AfterTheWheelTheNextKeyBringsTheWholeGameBackInView) {
+// mode (three notches show rows 9 to 33), and tells the game nothing; the caret set
+// after the next key would bring back only its own row. The game brings back all
+// the rows it draws on: with the next frame, after a key that changes nothing as
+// after a move, and with the wheel's own records where a console gives them, or
+// with the pointer's next move, before any key.
+TEST(WindowsConsole, AfterTheWheelTheWholeGameComesBackInView) {
     ConsoleSetup setup;
     setup.bufferRows = 150;  // room to scroll, as in a console wine makes
     GameConsole game(setup);
@@ -483,21 +486,42 @@ TEST(WindowsConsole, AfterTheWheelTheNextKeyBringsTheWholeGameBackInView) {
         return "the window shows rows " + std::to_string(s.window.Top) + " to " +
                std::to_string(s.window.Bottom);
     };
+    const Pos middle = markOf({1, 1});
+    const DWORD notchDown = 0xFF880000;  // -120 in the high word
 
-    game.wheel(markOf({1, 1}), -3);
-    ASSERT_FALSE(inView(game.screen())) << rows(game.screen());
-    game.type("q");  // no key of the game's
-    Screen s = game.waitFor(inView);
-    EXPECT_TRUE(inView(s)) << rows(s);
-    EXPECT_TRUE(shows(s, view.layout(), roundStartCaret(view)));
-
-    game.wheel(markOf({1, 1}), -3);
-    ASSERT_FALSE(inView(game.screen())) << rows(game.screen());
-    game.type("s");
-    view.move('s');
-    s = game.waitFor([&](const Screen& now) { return shows(now, view.layout(), kAfterGrid) && inView(now); });
-    EXPECT_TRUE(shows(s, view.layout(), kAfterGrid));
-    EXPECT_TRUE(inView(s)) << rows(s);
+    struct Step {
+        const char* after;
+        std::function<void()> act;
+        char move;  // the move key it is, or 0
+    };
+    const Step steps[] = {
+        {"a key that changes nothing", [&] { game.type("q"); }, 0},
+        {"a move", [&] { game.type("s"); }, 's'},
+        {"the wheel's records",
+         [&] {
+             for (int i = 0; i < 3; ++i) game.mouse(middle, notchDown, MOUSE_WHEELED);
+         },
+         0},
+        {"a move of the pointer",
+         [&] {
+             game.mouse({20, 60}, 0, MOUSE_MOVED);
+         },
+         0},
+    };
+    Pos caret = roundStartCaret(view);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.after);
+        game.scrollWindow(9);
+        ASSERT_FALSE(inView(game.screen())) << rows(game.screen());
+        step.act();
+        if (step.move) {
+            view.move(step.move);
+            caret = kAfterGrid;
+        }
+        const Screen s = game.waitFor(inView);
+        EXPECT_TRUE(inView(s)) << rows(s);
+        EXPECT_TRUE(showsSoon(game, view.layout(), caret));
+    }
 }
 
 class ClickOnACell : public ::testing::TestWithParam<CellRef> {};
