@@ -86,8 +86,8 @@ std::string keysOfRelease(COORD at) {
 // The next key. An extended key (arrows, Home, function keys...) comes from _getch
 // as 0 or 0xE0 and then its code: one key, and never a game key, even where its code
 // is a letter (Ctrl+Left is 0xE0 's'), but for the arrows, which are w a s d. So are
-// W A S D, for Caps Lock. A press or release of the mouse is the keys it stands
-// for, one at a time.
+// W A S D, however typed: a terminal sends the same letter for Shift and for Caps
+// Lock. A press or release of the mouse is the keys it stands for, one at a time.
 char readKey() {
     for (;;) {
         if (!clickKeys.empty()) {
@@ -269,7 +269,8 @@ const char* const help =
     "  during a round    w a s d move the highlighted cell, Enter places your mark\n"
     "  after a round     Space plays the next round, Esc leaves\n"
     "  also              the arrow keys and the keypad's as w a s d, its Enter as Enter;\n"
-    "                    W A S D (Caps Lock) as w a s d\n"
+    "                    W A S D as w a s d however typed (Shift or Caps Lock);\n"
+    "                    Enter with Shift as Enter; Enter with Alt does nothing\n"
     "  the mouse         a click on a cell moves there, one on the highlighted cell\n"
     "                    places your mark; PLAY, LEAVE, Continue and Leave are buttons\n"
     "\n"

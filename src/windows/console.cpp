@@ -71,6 +71,10 @@ void presentConsole() {
     if (out && !consoleRestored()) frame.present(out, screen, *observer);
 }
 
+void keepConsoleInView() {
+    if (out && !consoleRestored()) frame.keepInView(out, *observer);
+}
+
 void observe(Observer* o) { observer = o ? o : &quiet; }
 
 }  // namespace term

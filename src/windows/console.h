@@ -5,5 +5,7 @@ namespace term {
 
 // Brings the console up to date with the buffer: done before each key is awaited.
 void presentConsole();
+// Brings the console's window back over the game, if it was scrolled away.
+void keepConsoleInView();
 
 }  // namespace term

@@ -110,6 +110,10 @@ void consoleOpen() {
     if (!mouseLeftAlone)
         mode = (mode | ENABLE_MOUSE_INPUT | ENABLE_EXTENDED_FLAGS) & ~DWORD(ENABLE_QUICK_EDIT_MODE);
     if (inIsConsole) mouseIsTaken = SetConsoleMode(in, mode) && !mouseLeftAlone;
+    // A process started with CREATE_NEW_PROCESS_GROUP (as launchers and IDEs
+    // start programs) has Ctrl+C ignored from the start, and so does the child of
+    // one that ignored it: Ctrl+C is turned back on, as the only way out of a round.
+    SetConsoleCtrlHandler(nullptr, FALSE);
     SetConsoleCtrlHandler(onControl, TRUE);
     startWatching();
 }

@@ -9,10 +9,11 @@ namespace term {
 // nothing: a program that only answers --help leaves the console untouched.
 void consoleNote();
 
-// Grows the screen buffer to what the game draws on, keeps Ctrl+C a signal, takes
-// the mouse (its clicks as input, Quick Edit off) unless it is left alone, and
-// sees to it that Ctrl+C, Ctrl+Break and closing the window put everything back
-// before the process ends. Once only; consoleRestore() does nothing before it.
+// Grows the screen buffer to what the game draws on, keeps Ctrl+C a signal (and
+// turns it on where the game was started with it ignored), takes the mouse (its
+// clicks as input, Quick Edit off) unless it is left alone, and sees to it that Ctrl+C, Ctrl+Break and
+// closing the window put everything back before the process ends. Once only; consoleRestore() does nothing
+// before it.
 void consoleOpen();
 
 // Puts back the attribute and the modes; only the first call does anything.

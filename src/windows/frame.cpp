@@ -66,8 +66,29 @@ void Frame::setArea(int columns, int rows) {
     caret_ = COORD{-1, -1};
 }
 
+// The wheel scrolls the window of some consoles (wine's, whatever the input mode)
+// off the corner the game draws in, and setting the caret would bring back only
+// its own row: so the window is put back at the corner, keeping its size, unless
+// it shows all of the corner, or, when smaller, lies within it.
+void Frame::keepInView(HANDLE console, Observer& observer) const {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(console, &info)) return;
+    const SMALL_RECT& window = info.srWindow;
+    const int width = window.Right - window.Left + 1;
+    const int height = window.Bottom - window.Top + 1;
+    const bool leftFits = window.Left <= std::max(0, columns_ - width);
+    const bool topFits = window.Top <= std::max(0, rows_ - height);
+    if (leftFits && topFits) return;
+    const SHORT left = leftFits ? window.Left : SHORT(0);
+    const SHORT top = topFits ? window.Top : SHORT(0);
+    const SMALL_RECT back{left, top, SHORT(left + width - 1), SHORT(top + height - 1)};
+    SetConsoleWindowInfo(console, TRUE, &back);
+    observer.outputCall();
+}
+
 void Frame::present(HANDLE console, const Screen& screen, Observer& observer) {
     observer.frameBegins();
+    keepInView(console, observer);
     const size_t cells = size_t(columns_) * size_t(rows_);
     std::vector<CHAR_INFO> want(cells);
     std::vector<bool> changed(cells, true);

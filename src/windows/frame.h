@@ -25,8 +25,11 @@ class Frame {
 public:
     // The corner the game draws in, columns x rows; what it shows is then unknown.
     void setArea(int columns, int rows);
-    // Writes the cells that differ from the last frame, then the caret if it moved.
+    // Brings the corner back in view if the console's window was scrolled off it,
+    // writes the cells that differ from the last frame, then the caret if it moved.
     void present(HANDLE console, const Screen& screen, Observer& observer);
+    // Only the first of these: the window put back over the corner where it left it.
+    void keepInView(HANDLE console, Observer& observer) const;
 
 private:
     int columns_ = 0;

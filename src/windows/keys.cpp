@@ -46,7 +46,9 @@ int modifiersOf(DWORD state) {
 // One key press, or nothing. With Ctrl or Alt only the characters a key of its
 // own gives count: Ctrl+M is Enter, as Ctrl+[ is Esc; and Alt+Esc stays Esc, as
 // Windows keeps it for itself and wine's console in a terminal makes Esc of the
-// ESC ESC it reads.
+// ESC ESC it reads. But Enter with Alt does nothing, as on a terminal, where it
+// comes as Alt with a key; Shift changes nothing of a character it does not make
+// (Shift+Enter is Enter, as a terminal cannot tell them apart).
 bool eventOf(const KEY_EVENT_RECORD& k, Event& event) {
     switch (k.wVirtualKeyCode) {  // the grey arrows, and the keypad's with Num Lock off
     case VK_UP:
@@ -66,8 +68,10 @@ bool eventOf(const KEY_EVENT_RECORD& k, Event& event) {
     }
     const WCHAR ch = k.uChar.UnicodeChar;
     if (ch == 0 || ch > 0x7F) return false;  // a dead key, a key with no character, or none in ASCII
-    if ((k.dwControlKeyState & (kCtrl | kAlt)) && ch != L'\r' && ch != L'\x1b' && ch != L'\t' && ch != L'\b')
-        return false;
+    if (const DWORD chord = k.dwControlKeyState & (kCtrl | kAlt)) {
+        const bool ownKey = ch == L'\x1b' || ch == L'\t' || ch == L'\b' || (ch == L'\r' && !(chord & kAlt));
+        if (!ownKey) return false;
+    }
     event = Event::ofKey(ch);
     return true;
 }
@@ -81,7 +85,12 @@ void readConsoleEvents() {
         if (!ReadConsoleInputW(consoleInput(), &r, 1, &n)) consoleEndOfInput();
         if (n != 1) continue;
         if (r.EventType == MOUSE_EVENT && !consoleMouseTaken()) continue;
-        for (const Event& event : eventsOf(r, buttonsHeld)) pending.push_back(event);
+        const std::vector<Event> events = eventsOf(r, buttonsHeld);
+        // The wheel may have scrolled the window off the game: the game is back in
+        // view with the wheel's own record where the console gives one, and with the
+        // pointer's next move where it gives none (wine's), before any key.
+        if (events.empty() && r.EventType == MOUSE_EVENT) keepConsoleInView();
+        for (const Event& event : events) pending.push_back(event);
     }
 }
 

@@ -11,8 +11,8 @@ namespace term {
 
 // What one input record gives the game: nothing for a key released, a modifier,
 // a character outside ASCII (AltGr letters, dead keys), a Ctrl or Alt chord that
-// is not a plain key's character (Ctrl+M is Enter) or an extended key other than
-// an arrow (Home, function keys...); an arrow, the grey ones and the keypad's,
+// is not a plain key's character (Ctrl+M is Enter; Enter with Alt is nothing) or
+// an extended key other than an arrow (Home, function keys...); an arrow, the grey ones and the keypad's,
 // with the modifiers held; else the character, once per repeat. A mouse record
 // is a click when isClick says so, or a release when the left button comes up,
 // at its cell; `held` is as isClick keeps it.

@@ -37,7 +37,7 @@ std::string gamePath(const std::string& program) {
 // it: this one stays.
 BOOL WINAPI stay(DWORD) { return TRUE; }
 
-void sizeConsole(HANDLE out, SHORT cols, SHORT rows) {
+void sizeConsole(HANDLE out, SHORT cols, SHORT rows, SHORT bufferRows) {
     // The window is given the size it keeps before the buffer is: made any other
     // size, a window manager may size it again later, and wine then grows the
     // buffer to fit. The window never exceeds the buffer, so the buffer first
@@ -48,7 +48,7 @@ void sizeConsole(HANDLE out, SHORT cols, SHORT rows) {
     SetConsoleScreenBufferSize(out, COORD{std::max(info.dwSize.X, cols), std::max(info.dwSize.Y, rows)});
     const SMALL_RECT window{0, 0, SHORT(cols - 1), SHORT(rows - 1)};
     SetConsoleWindowInfo(out, TRUE, &window);
-    if (!SetConsoleScreenBufferSize(out, COORD{cols, rows}))
+    if (!SetConsoleScreenBufferSize(out, COORD{cols, std::max(rows, bufferRows)}))
         throw std::runtime_error(lastError("SetConsoleScreenBufferSize"));
     SetConsoleWindowInfo(out, TRUE, &window);
 }
@@ -114,11 +114,12 @@ GameConsole::GameConsole(const ConsoleSetup& setup) {
     if (!GetConsoleScreenBufferInfo(out_, &info))
         throw std::runtime_error(lastError("reading the new console (under wine it needs a display)"));
 
-    sizeConsole(out_, setup.cols, setup.rows);
+    sizeConsole(out_, setup.cols, setup.rows, setup.bufferRows);
     SetConsoleTextAttribute(out_, setup.attribute);
+    const DWORD cells = DWORD(setup.cols * std::max(setup.rows, setup.bufferRows));
     DWORD done;
-    FillConsoleOutputCharacterA(out_, ' ', DWORD(setup.cols * setup.rows), COORD{0, 0}, &done);
-    FillConsoleOutputAttribute(out_, setup.attribute, DWORD(setup.cols * setup.rows), COORD{0, 0}, &done);
+    FillConsoleOutputCharacterA(out_, ' ', cells, COORD{0, 0}, &done);
+    FillConsoleOutputAttribute(out_, setup.attribute, cells, COORD{0, 0}, &done);
     SetConsoleCursorPosition(out_, COORD{0, 0});
     if (!SetConsoleMode(in_, setup.inputMode)) throw std::runtime_error(lastError("SetConsoleMode"));
     FlushConsoleInputBuffer(in_);
@@ -187,6 +188,17 @@ void GameConsole::mouse(Pos at, DWORD buttons, DWORD flags, DWORD state) {
         throw std::runtime_error(lastError("WriteConsoleInput"));
 }
 
+void GameConsole::scrollWindow(int rows) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(out_, &info))
+        throw std::runtime_error(lastError("GetConsoleScreenBufferInfo"));
+    SMALL_RECT window = info.srWindow;
+    window.Top = SHORT(window.Top + rows);
+    window.Bottom = SHORT(window.Bottom + rows);
+    if (!SetConsoleWindowInfo(out_, TRUE, &window))
+        throw std::runtime_error(lastError("SetConsoleWindowInfo"));
+}
+
 bool GameConsole::controlBreak() { return GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, processId_); }
 
 void GameConsole::type(const std::string& keys) {
@@ -210,6 +222,7 @@ Screen GameConsole::screen() const {
     s.cols = info.dwSize.X;
     s.rows = info.dwSize.Y;
     s.caret = {info.dwCursorPosition.Y, info.dwCursorPosition.X};
+    s.window = info.srWindow;
     s.attribute = info.wAttributes;
     s.cells.resize(size_t(s.cols * s.rows));
     SMALL_RECT all{0, 0, SHORT(s.cols - 1), SHORT(s.rows - 1)};

@@ -21,6 +21,9 @@ struct Pos {
 struct ConsoleSetup {
     SHORT cols = 80;
     SHORT rows = 25;
+    // The screen buffer's height, when taller than the window: a console with room
+    // to scroll, as Windows and wine make them. 0: as tall as the window.
+    SHORT bufferRows = 0;
     WORD attribute = 0x07;  // light grey on black, a new console's own
     DWORD inputMode = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT;
     // The game leads a process group of its own, which Ctrl+Break can be sent to
@@ -36,7 +39,8 @@ struct Screen {
     int rows = 0;
     std::vector<CHAR_INFO> cells;
     Pos caret{0, 0};
-    WORD attribute = 0;  // the colour in force
+    SMALL_RECT window{};  // the part of the buffer the console's window shows
+    WORD attribute = 0;   // the colour in force
     DWORD inputMode = 0;
     DWORD outputMode = 0;
 
@@ -63,6 +67,10 @@ public:
     // `state` holds Ctrl, Alt and Shift.
     void mouse(Pos at, DWORD buttons, DWORD flags = 0, DWORD state = 0);
     void click(Pos at) { mouse(at, FROM_LEFT_1ST_BUTTON_PRESSED); }
+    // The console's window moved `rows` down the buffer (its size kept), as a turn
+    // of the wheel moves wine's, whatever the input mode: three rows a notch, with
+    // no input record at all. Wheel records, which Windows may give, are mouse().
+    void scrollWindow(int rows);
 
     // Ctrl+Break, sent to the game's own process group (ConsoleSetup::ownGroup);
     // false where the console cannot send it (wine 8.0 fails with error 6).

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -232,11 +233,14 @@ TEST(WindowsConsole, EscAfterAResultSaysGoodbyeOnRow17AndEndsWithZero) {
     EXPECT_TRUE(shows(game.screen(), result.layout + Layout{farewell(17)}, {18, 0}));
 }
 
-// Each way out puts back the colour and the modes the console had.
+// Each way out puts back the colour and the modes the console had. A game that
+// leads a process group of its own was started with Ctrl+C turned off, as
+// launchers and IDEs start programs: Ctrl+C still ends it.
 struct WayOut {
     const char* name;
     bool inARound;   // Space first, else on the title
     const char* by;  // "Esc", "Ctrl+C" or "Ctrl+Break"
+    bool ownGroup;   // started with CREATE_NEW_PROCESS_GROUP
     DWORD exitCode;
     Pos caret;  // the farewell's, or column 0 below the game's screen
 };
@@ -248,7 +252,7 @@ class LeavingTheGame : public ::testing::TestWithParam<WayOut> {};
 TEST_P(LeavingTheGame, LeavesTheConsoleAsFound) {
     const WayOut& way = GetParam();
     ConsoleSetup setup = unusualConsole();
-    setup.ownGroup = std::string(way.by) == "Ctrl+Break";
+    setup.ownGroup = way.ownGroup;
     GameConsole game(setup);
     BoardView view;
     Layout screen = titleLayout();
@@ -283,12 +287,14 @@ TEST_P(LeavingTheGame, LeavesTheConsoleAsFound) {
 
 INSTANTIATE_TEST_SUITE_P(
     WindowsConsole, LeavingTheGame,
-    ::testing::Values(WayOut{"EscOnTheTitle", false, "Esc", 0, {12, 0}},
-                      WayOut{"CtrlCOnTheTitle", false, "Ctrl+C", DWORD(STATUS_CONTROL_C_EXIT), {9, 0}},
-                      WayOut{"CtrlCInARound", true, "Ctrl+C", DWORD(STATUS_CONTROL_C_EXIT), {9, 0}},
-                      WayOut{
-                          "CtrlBreakOnTheTitle", false, "Ctrl+Break", DWORD(STATUS_CONTROL_C_EXIT), {9, 0}},
-                      WayOut{"CtrlBreakInARound", true, "Ctrl+Break", DWORD(STATUS_CONTROL_C_EXIT), {9, 0}}),
+    ::testing::Values(
+        WayOut{"EscOnTheTitle", false, "Esc", false, 0, {12, 0}},
+        WayOut{"CtrlCOnTheTitle", false, "Ctrl+C", false, DWORD(STATUS_CONTROL_C_EXIT), {9, 0}},
+        WayOut{"CtrlCInARound", true, "Ctrl+C", false, DWORD(STATUS_CONTROL_C_EXIT), {9, 0}},
+        WayOut{"CtrlCOnTheTitleInItsOwnGroup", false, "Ctrl+C", true, DWORD(STATUS_CONTROL_C_EXIT), {9, 0}},
+        WayOut{"CtrlCInARoundInItsOwnGroup", true, "Ctrl+C", true, DWORD(STATUS_CONTROL_C_EXIT), {9, 0}},
+        WayOut{"CtrlBreakOnTheTitle", false, "Ctrl+Break", true, DWORD(STATUS_CONTROL_C_EXIT), {9, 0}},
+        WayOut{"CtrlBreakInARound", true, "Ctrl+Break", true, DWORD(STATUS_CONTROL_C_EXIT), {9, 0}}),
     [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
 
 // The options answer and end, and leave the console exactly as it was: its colour,
@@ -393,6 +399,26 @@ TEST(WindowsConsole, CtrlLeftAndCtrlHomeAreNoKeys) {
     moveTo(game, view, {2, 2});
 }
 
+// The rule for modified keys, as on a terminal: Alt+Enter does nothing, W A S D
+// typed with Shift move, and Shift+Enter places. Each is followed by a key whose
+// screen would show a mark placed by Alt+Enter, or a move not made.
+TEST(WindowsConsole, AltEnterDoesNothingShiftDMovesShiftEnterPlaces) {
+    GameConsole game;
+    BoardView view = startPlaying(game);
+    ASSERT_FALSE(HasFailure());
+    game.press(VK_RETURN, '\r', LEFT_ALT_PRESSED);
+    game.press(VK_RETURN, '\r', ENHANCED_KEY | RIGHT_ALT_PRESSED);
+    game.press('D', 'D', SHIFT_PRESSED);
+    view.move('d');
+    ASSERT_TRUE(showsSoon(game, view.layout(), kAfterGrid)) << "after Alt+Enter twice and Shift+D";
+    game.press('S', 'S', SHIFT_PRESSED);
+    view.move('s');
+    ASSERT_TRUE(showsSoon(game, view.layout(), kAfterGrid)) << "after Shift+S";
+    game.press(VK_RETURN, '\r', SHIFT_PRESSED);
+    view.at(view.cursor) = Look::Mine;
+    awaitOneOf(game, afterPlacement(view, {}, {}), "Shift+Enter");
+}
+
 // ---- arrows, the keypad and the mouse ------------------------------------------
 
 // Where a cell's mark is on the screen.
@@ -458,6 +484,61 @@ TEST(WindowsConsole, ModifiedArrowsAndOtherMouseEventsDoNothing) {
     game.type("w");
     view.stepTowards({1, 0});
     EXPECT_TRUE(showsSoon(game, view.layout(), kAfterGrid));
+}
+
+// The wheel scrolls the window of wine's console off the board whatever the input
+// mode (three notches show rows 9 to 33), and tells the game nothing; the caret set
+// after the next key would bring back only its own row. The game brings back all
+// the rows it draws on: with the next frame, after a key that changes nothing as
+// after a move, and with the wheel's own records where a console gives them, or
+// with the pointer's next move, before any key.
+TEST(WindowsConsole, AfterTheWheelTheWholeGameComesBackInView) {
+    ConsoleSetup setup;
+    setup.bufferRows = 150;  // room to scroll, as in a console wine makes
+    GameConsole game(setup);
+    BoardView view = startPlaying(game);
+    ASSERT_FALSE(HasFailure());
+    const auto inView = [](const Screen& s) { return s.window.Top == 0 && s.window.Bottom >= 18; };
+    const auto rows = [](const Screen& s) {
+        return "the window shows rows " + std::to_string(s.window.Top) + " to " +
+               std::to_string(s.window.Bottom);
+    };
+    const Pos middle = markOf({1, 1});
+    const DWORD notchDown = 0xFF880000;  // -120 in the high word
+
+    struct Step {
+        const char* after;
+        std::function<void()> act;
+        char move;  // the move key it is, or 0
+    };
+    const Step steps[] = {
+        {"a key that changes nothing", [&] { game.type("q"); }, 0},
+        {"a move", [&] { game.type("s"); }, 's'},
+        {"the wheel's records",
+         [&] {
+             for (int i = 0; i < 3; ++i) game.mouse(middle, notchDown, MOUSE_WHEELED);
+         },
+         0},
+        {"a move of the pointer",
+         [&] {
+             game.mouse({20, 60}, 0, MOUSE_MOVED);
+         },
+         0},
+    };
+    Pos caret = roundStartCaret(view);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.after);
+        game.scrollWindow(9);
+        ASSERT_FALSE(inView(game.screen())) << rows(game.screen());
+        step.act();
+        if (step.move) {
+            view.move(step.move);
+            caret = kAfterGrid;
+        }
+        const Screen s = game.waitFor(inView);
+        EXPECT_TRUE(inView(s)) << rows(s);
+        EXPECT_TRUE(showsSoon(game, view.layout(), caret));
+    }
 }
 
 class ClickOnACell : public ::testing::TestWithParam<CellRef> {};

@@ -56,27 +56,37 @@ constexpr DWORD kAltGr = RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED;  // as Windows r
 
 INSTANTIATE_TEST_SUITE_P(
     WindowsKeys, KeyRecords,
-    ::testing::Values(Record{"PlainD", 'D', L'd', 0, true, 1, "d"},
-                      // Polish layout: AltGr+A is ą, AltGr+S is ś; neither moves the cursor.
-                      Record{"AltGrA", 'A', 0x0105, kAltGr, true, 1, ""},
-                      Record{"AltGrS", 'S', 0x015B, kAltGr, true, 1, ""},
-                      // A dead key (the acute on a Polish or German layout) gives no character yet.
-                      Record{"DeadKey", VK_OEM_7, 0, 0, true, 1, ""},
-                      Record{"AccentedA", 'A', 0x00E1, 0, true, 1, ""},
-                      Record{"AltD", 'D', L'd', LEFT_ALT_PRESSED, true, 1, ""},
-                      Record{"CtrlD", 'D', 0x04, LEFT_CTRL_PRESSED, true, 1, ""},
-                      Record{"CtrlM", 'M', L'\r', LEFT_CTRL_PRESSED, true, 1, "\r"},
-                      Record{"AltEsc", VK_ESCAPE, 0x1b, LEFT_ALT_PRESSED, true, 1, "\x1b"},
-                      Record{"KeyUp", 'D', L'd', 0, false, 1, ""},
-                      Record{"RepeatedThreeTimes", 'S', L's', 0, true, 3, "sss"},
-                      Record{"ShiftAlone", VK_SHIFT, 0, SHIFT_PRESSED, true, 1, ""},
-                      Record{"Enter", VK_RETURN, L'\r', 0, true, 1, "\r"},
-                      // The grey arrows as _getch gives them: 0xE0 and the scan code (Left is 0x4B).
-                      Record{"GreyLeft", VK_LEFT, 0, ENHANCED_KEY, true, 1, "\xE0\x4B", 0x4B},
-                      Record{"CtrlGreyLeft", VK_LEFT, 0, ENHANCED_KEY | LEFT_CTRL_PRESSED, true, 1, "", 0x4B},
-                      // Other extended keys are no key of the game's.
-                      Record{"F1", VK_F1, 0, 0, true, 1, "", 0x3B},
-                      Record{"Home", VK_HOME, 0, ENHANCED_KEY, true, 1, "", 0x47}),
+    ::testing::Values(
+        Record{"PlainD", 'D', L'd', 0, true, 1, "d"},
+        // Polish layout: AltGr+A is ą, AltGr+S is ś; neither moves the cursor.
+        Record{"AltGrA", 'A', 0x0105, kAltGr, true, 1, ""},
+        Record{"AltGrS", 'S', 0x015B, kAltGr, true, 1, ""},
+        // A dead key (the acute on a Polish or German layout) gives no character yet.
+        Record{"DeadKey", VK_OEM_7, 0, 0, true, 1, ""}, Record{"AccentedA", 'A', 0x00E1, 0, true, 1, ""},
+        Record{"AltD", 'D', L'd', LEFT_ALT_PRESSED, true, 1, ""},
+        Record{"CtrlD", 'D', 0x04, LEFT_CTRL_PRESSED, true, 1, ""},
+        Record{"CtrlM", 'M', L'\r', LEFT_CTRL_PRESSED, true, 1, "\r"},
+        // One rule on every platform: W A S D however typed, Enter with
+        // Shift is Enter, Enter with Alt (or Ctrl+M with it) is nothing.
+        Record{"ShiftD", 'D', L'D', SHIFT_PRESSED, true, 1, "D"},
+        Record{"CapsLockD", 'D', L'D', CAPSLOCK_ON, true, 1, "D"},
+        Record{"ShiftEnter", VK_RETURN, L'\r', SHIFT_PRESSED, true, 1, "\r"},
+        Record{"AltEnter", VK_RETURN, L'\r', LEFT_ALT_PRESSED, true, 1, ""},
+        Record{"RightAltEnter", VK_RETURN, L'\r', RIGHT_ALT_PRESSED, true, 1, ""},
+        Record{"ShiftAltEnter", VK_RETURN, L'\r', SHIFT_PRESSED | LEFT_ALT_PRESSED, true, 1, ""},
+        Record{"AltKeypadEnter", VK_RETURN, L'\r', ENHANCED_KEY | LEFT_ALT_PRESSED, true, 1, ""},
+        Record{"CtrlAltM", 'M', L'\r', LEFT_CTRL_PRESSED | LEFT_ALT_PRESSED, true, 1, ""},
+        Record{"AltEsc", VK_ESCAPE, 0x1b, LEFT_ALT_PRESSED, true, 1, "\x1b"},
+        Record{"KeyUp", 'D', L'd', 0, false, 1, ""},
+        Record{"RepeatedThreeTimes", 'S', L's', 0, true, 3, "sss"},
+        Record{"ShiftAlone", VK_SHIFT, 0, SHIFT_PRESSED, true, 1, ""},
+        Record{"Enter", VK_RETURN, L'\r', 0, true, 1, "\r"},
+        // The grey arrows as _getch gives them: 0xE0 and the scan code (Left is 0x4B).
+        Record{"GreyLeft", VK_LEFT, 0, ENHANCED_KEY, true, 1, "\xE0\x4B", 0x4B},
+        Record{"CtrlGreyLeft", VK_LEFT, 0, ENHANCED_KEY | LEFT_CTRL_PRESSED, true, 1, "", 0x4B},
+        // Other extended keys are no key of the game's.
+        Record{"F1", VK_F1, 0, 0, true, 1, "", 0x3B},
+        Record{"Home", VK_HOME, 0, ENHANCED_KEY, true, 1, "", 0x47}),
     [](const ::testing::TestParamInfo<Record>& info) { return std::string(info.param.name); });
 
 // The keypad's arrows (NumLock off) are arrows too; its Enter is Enter. An
