@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the fuzz targets' seed corpora (corpus/keys, corpus/screen).
+"""Writes the fuzz targets' seed corpora (corpus/keys, corpus/keys_mix, corpus/screen).
 
 The seeds are binary; this script is their readable source. Run it after
 changing the input format of a target.
@@ -47,6 +47,13 @@ KEYS = {
                      (0, b"\x9epm\x07\x9fapc\x9cw")),
     "strings_split_and_broken": reads((0, b"\x1b]52;c;"), (400, b"d2FzZA=="), (999, b"\x1b"), (10, b"\\s"),
                                       (0, b"\x1b]0;d\x1b[A"), (0, b"\x1b]0;d\x1b\x1b"), (50, b"\x1bP"), (1000, b"wd")),
+}
+
+# The mixed target only takes choices from its bytes: any bytes make items.
+KEYS_MIX = {
+    "every_byte_once": bytes(range(256)),
+    "every_byte_backwards": bytes(range(255, -1, -1)),
+    "strides": bytes((i * 37 + 11) % 256 for i in range(512)),
 }
 
 # Screen target operations (see screen_fuzz.cpp): op byte, low 3 bits the kind.
@@ -119,4 +126,5 @@ def write(folder, seeds):
 
 
 write("keys", KEYS)
+write("keys_mix", KEYS_MIX)
 write("screen", SCREEN)
