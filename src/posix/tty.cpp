@@ -88,6 +88,13 @@ void restoreModes() {
     if (haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
 }
 
+// Once the bytes that switch the mouse off are out: what the terminal sent and
+// the game never read (a release, a second click, a late reply) is dropped, so
+// that none of it reaches the shell as typed text.
+void dropInput() {
+    if (haveModes) tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
 // Back to the modes found, colours reset, caret at column 0 below the drawing,
 // as far as the terminal takes it. When the game ends and the terminal takes
 // nothing, the frame it holds back is dropped, as the terminal itself drops
@@ -98,9 +105,11 @@ void leave(bool ending) {
     std::atomic_signal_fence(std::memory_order_acquire);
     const char* bytes = leaveBytes[slot];
     const size_t length = static_cast<size_t>(leaveLength[slot]);
-    if (writeBounded(STDOUT_FILENO, bytes, length, LEAVE_WAIT_MS) || !ending || errno != ETIMEDOUT) return;
-    tcflush(STDOUT_FILENO, TCOFLUSH);
-    writeBounded(STDOUT_FILENO, bytes, length, FLUSHED_WAIT_MS);
+    if (!writeBounded(STDOUT_FILENO, bytes, length, LEAVE_WAIT_MS) && ending && errno == ETIMEDOUT) {
+        tcflush(STDOUT_FILENO, TCOFLUSH);
+        writeBounded(STDOUT_FILENO, bytes, length, FLUSHED_WAIT_MS);
+    }
+    dropInput();
 }
 
 void wake(volatile sig_atomic_t& flag) {
@@ -307,6 +316,7 @@ void ttyClose(const std::string& lastFrame) {
     // The modes and their record change together: a signal in between would leave again.
     sigset_t was;
     blockSignals(&was);
+    dropInput();
     restoreModes();
     state = Closed;
     sigprocmask(SIG_SETMASK, &was, nullptr);
