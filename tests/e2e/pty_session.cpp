@@ -712,8 +712,10 @@ pid_t PtySession::follow(const std::string& name) {
                     grew = true;
                     if (comm == name && state != 'Z') {
                         closedir(proc);
+                        // It may have come to wait for a key already: nothing
+                        // was sent to it that it must wake for.
                         watched_ = pid;
-                        markSent();
+                        awaitingWake_ = false;
                         return pid;
                     }
                 }
