@@ -1,5 +1,6 @@
 #include <cerrno>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -88,12 +89,17 @@ INSTANTIATE_TEST_SUITE_P(
         DecoderCase{"StrayUtf8ContinuationIsNoKey", {{"\x80\xbfs", 0}}, 0, {'s'}},
         DecoderCase{"BrokenUtf8KeepsTheByteAfterIt", {{"\xe2\x82" "d", 0}}, 0, {'d'}},
         DecoderCase{"AltUtf8SwallowedWhole", {{"\x1b\xc3\xa9" "a", 0}}, 100, {'a'}},
-        // Alt+[ and Alt+Shift+O send ESC [ and ESC O, the openings of CSI and SS3:
-        // with nothing more within the Esc wait, a later key stands alone.
-        DecoderCase{"AltLeftBracketThenMoveKeyLater", {{"\x1b[", 0}, {"w", 400}}, 10000, {'w'}},
-        DecoderCase{"AltLeftBracketThenSpaceAndEnterLater", {{"\x1b[", 0}, {" \r", 400}}, 10000, {' ', 13}},
-        DecoderCase{"AltShiftOThenSpaceLater", {{"\x1bO", 0}, {" ", 400}}, 10000, {' '}},
+        // Alt+[ and Alt+Shift+O send ESC [ and ESC O, the openings of CSI and SS3,
+        // which a slow link may cut just there: a byte that can continue the
+        // sequence is taken into it until a second of silence; one that cannot
+        // (a control byte) breaks it off and counts.
+        DecoderCase{"AltLeftBracketThenMoveKeyLater", {{"\x1b[", 0}, {"w", 400}}, 10000, {}},
+        DecoderCase{"AltLeftBracketThenMoveKeyAfterTheSilence", {{"\x1b[", 0}, {"w", 1000}}, 10000, {'w'}},
+        DecoderCase{"AltLeftBracketThenSpaceAndEnterLater", {{"\x1b[", 0}, {" \r", 400}}, 10000, {13}},
+        DecoderCase{"AltShiftOThenSpaceLater", {{"\x1bO", 0}, {" ", 400}}, 10000, {}},
+        DecoderCase{"AltShiftOThenSpaceAfterTheSilence", {{"\x1bO", 0}, {" ", 1000}}, 10000, {' '}},
         DecoderCase{"AltShiftOThenEscLater", {{"\x1bO", 0}, {"\x1b", 400}}, 10000, {27}},
+        DecoderCase{"SequenceLeftOpenWaitsItsSilence", {{"\x1b[1;", 0}}, 999, {}},
         // An SS3 sequence ends with a character; Esc or Enter right after ESC O begins afresh.
         DecoderCase{"EscRightAfterSs3Opening", {{"\x1bO\x1bOw", 0}}, 10000, {}},
         DecoderCase{"EnterRightAfterSs3Opening", {{"\x1bO\r", 0}}, 10000, {13}},
@@ -151,11 +157,96 @@ INSTANTIATE_TEST_SUITE_P(
         DecoderCase{"SgrSplitAcrossReads", {{"\x1b[<0;1", 0}, {"0;5M", 10}}, 100, {CLICK, 9, 4}},
         DecoderCase{"OldFormSplitAcrossReads", {{"\x1b[M ", 0}, {"a", 20}, {"d", 40}}, 100, {CLICK, 64, 67}},
         DecoderCase{"OldFormSplitAfterCsi", {{"\x1b[", 0}, {"M", 20}, {" ad", 40}}, 100, {CLICK, 64, 67}},
-        // Cut short: what comes after the Esc wait is keys again.
-        DecoderCase{"SgrCutShort", {{"\x1b[<0;10", 0}, {"wd", 400}}, 1000, {'w', 'd'}},
-        DecoderCase{"OldFormCutShort", {{"\x1b[M a", 0}, {"s\r", 400}}, 1000, {'s', 13}},
-        DecoderCase{"OldFormCutShortThenClock", {{"\x1b[M", 0}}, 50, {}}),
+        // Cut short by a second of silence: dropped, and what comes after is keys again.
+        DecoderCase{"SgrCutShort", {{"\x1b[<0;10", 0}, {"wd", 1000}}, 3000, {'w', 'd'}},
+        DecoderCase{"OldFormCutShort", {{"\x1b[M a", 0}, {"s\r", 1000}}, 3000, {'s', 13}},
+        DecoderCase{"OldFormCutShortThenClock", {{"\x1b[M", 0}}, 1000, {}},
+        // The old form's three bytes are raw, however late within that second.
+        DecoderCase{"OldFormRestLate", {{"\x1b[M ", 0}, {"a", 400}, {"d", 1300}}, 3000, {CLICK, 64, 67}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ESC before a whole sequence is Alt with it: an Alt+arrow is an arrow with
+// Alt, which the game's edge ignores, and a report is still a report.
+INSTANTIATE_TEST_SUITE_P(
+    AltSequences, DecoderTest,
+    ::testing::Values(
+        DecoderCase{"UrxvtAltArrowCsi", {{"\x1b\x1b[A\x1b\x1b[D", 0}}, 100, {MOD, 'H', ALT, MOD, 'K', ALT}},
+        DecoderCase{"UrxvtAltArrowSs3", {{"\x1b\x1bOA\x1b\x1bOC", 0}}, 100, {MOD, 'H', ALT, MOD, 'M', ALT}},
+        DecoderCase{"AltWithModifiedArrow", {{"\x1b\x1b[1;5B", 0}}, 100, {MOD, 'P', ALT | CTRL}},
+        DecoderCase{"AltKeypadEnterIsNothing", {{"\x1b\x1bOM", 0}}, 100, {}},
+        DecoderCase{"AltArrowSplitInTime", {{"\x1b", 0}, {"\x1b", 30}, {"[", 60}, {"A", 500}}, 2000, {MOD, 'H', ALT}},
+        DecoderCase{"EscAndSgrClickInOneRead", {{"\x1b\x1b[<0;23;3M\x1b\x1b[<0;23;3m", 0}}, 100, {CLICK, 22, 2, REL, 22, 2}},
+        // The issue's title: Esc, then a press on PLAY whose button byte is a space.
+        DecoderCase{"EscAndOldFormClickInOneRead", {{"\x1b\x1b[M \"#\x1b\x1b[M#\"#", 0}}, 100, {CLICK, 1, 2, REL, 1, 2}},
+        DecoderCase{"EscAndUrxvtClickInOneRead", {{"\x1b\x1b[32;7;4M", 0}}, 100, {CLICK, 6, 3}},
+        DecoderCase{"EscAndStringInOneRead", {{"\x1b\x1b]0;dw\x07s", 0}}, 100, {'s'}},
+        // Alt+Esc stays nothing, and what follows it in time is read afresh.
+        DecoderCase{"AltEscAlone", {{"\x1b\x1b", 0}}, 100, {}},
+        DecoderCase{"AltEscThenKey", {{"\x1b\x1b" "d", 0}}, 100, {'d'}},
+        DecoderCase{"AltEscThenEsc", {{"\x1b\x1b\x1b", 0}}, 100, {27}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Strings (OSC, DCS, SOS, PM, APC) are replies, titles and clipboards from
+// elsewhere: read to BEL or ST and dropped, never keys.
+INSTANTIATE_TEST_SUITE_P(
+    Strings, DecoderTest,
+    ::testing::Values(
+        DecoderCase{"TitleAtTheTitleScreen", {{"\x1b]0;my dw\x07 ", 0}}, 100, {' '}},
+        DecoderCase{"TmuxVersionReply", {{"\x1bP>|tmux 3.3a\x1b\\\r", 0}}, 100, {13}},
+        DecoderCase{"ClipboardReply", {{"\x1b]52;c;d2FzZCBXQVNE\x1b\\w", 0}}, 100, {'w'}},
+        DecoderCase{"ColourReply", {{"\x1b]11;rgb:0000/0000/0000\x1b\\", 0}}, 100, {}},
+        // A multi-byte character's 0x9c (U+011C is c4 9c) is no ST.
+        DecoderCase{"Utf8PayloadHoldsST8", {{"\x1b]2;\xc4\x9c wasd\x9c" "d", 0}}, 100, {'d'}},
+        DecoderCase{"SplitAcrossReads", {{"\x1b]0;my", 0}, {" dw", 10}, {"\x1b", 60}, {"\\s", 500}}, 2000, {'s'}},
+        DecoderCase{"SplitRightAfterItsOpener", {{"\x1bP", 0}, {">|tmux 3.3a\x1b\\", 300}, {"d", 320}}, 2000, {'d'}},
+        // Cut short by a second of silence: what comes after is keys again.
+        DecoderCase{"CutShortBySilence", {{"\x1b]0;dw", 0}, {"w", 1000}}, 3000, {'w'}},
+        DecoderCase{"CutShortAtItsEsc", {{"\x1b]0;dw\x1b", 0}, {"w", 1000}}, 3000, {'w'}},
+        // ESC and anything but \ breaks a string off and starts anew.
+        DecoderCase{"BrokenOffByAnArrow", {{"\x1b]0;dw\x1b[A", 0}}, 100, {EXT, 'H'}},
+        DecoderCase{"BrokenOffByALoneEsc", {{"\x1b]0;dw\x1b\x1b", 0}}, 100, {27}},
+        // However long (a big clipboard in an OSC 52 reply), none of it is keys.
+        DecoderCase{"LongerThanAnyReply", {{"\x1b]52;c;" + std::string(100000, 'w') + "d\x07s", 0}}, 100, {'s'}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// After a lone Esc decided by its wait, the rest of a sequence that was cut
+// there is dropped whole, never keys; the Esc is a key all the same.
+INSTANTIATE_TEST_SUITE_P(
+    TailAfterEsc, DecoderTest,
+    ::testing::Values(
+        DecoderCase{"ArrowRest", {{"\x1b", 0}, {"[A", 60}}, 2000, {27}},
+        DecoderCase{"Ss3Rest", {{"\x1b", 0}, {"OD", 60}}, 2000, {27}},
+        DecoderCase{"ModifiedArrowRest", {{"\x1b", 0}, {"[1;5D", 60}}, 2000, {27}},
+        DecoderCase{"SgrReportRest", {{"\x1b", 0}, {"[<0;23;3M", 100}}, 2000, {27}},
+        // The old form's three raw bytes go with it, a space and letters included.
+        DecoderCase{"OldFormReportRest", {{"\x1b", 0}, {"[M wa", 100}, {"s", 300}}, 2000, {27, 's'}},
+        DecoderCase{"StringRest", {{"\x1b", 0}, {"]0;my dw\x07", 100}}, 2000, {27}},
+        DecoderCase{"RestInPieces", {{"\x1b", 0}, {"[", 100}, {"1;", 400}, {"5A", 900}, {"w", 950}}, 3000, {27, 'w'}},
+        DecoderCase{"AfterAltEsc", {{"\x1b\x1b", 0}, {"[B", 60}}, 2000, {}},
+        // A key that cannot begin a sequence is a key.
+        DecoderCase{"KeyAfterEsc", {{"\x1b", 0}, {"w[A", 60}}, 2000, {27, 'w', '[', 'A'}},
+        DecoderCase{"BrokenRestKeepsTheByteAfterIt", {{"\x1b", 0}, {"[1\r", 60}}, 2000, {27, 13}},
+        // A second after the Esc, a bracket is a key again.
+        DecoderCase{"BracketLongAfter", {{"\x1b", 0}, {"[A", 1000}}, 2000, {27, '[', 'A'}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Each kind of string, 7-bit and 8-bit, with each terminator, at the title
+// and in a round: nothing of it is a key, and the key after it is.
+TEST(DecoderStrings, EveryKindWithEveryTerminator) {
+    const std::string openers[] = {"\x1b]", "\x1bP", "\x1bX", "\x1b^", "\x1b_", "\x9d", "\x90", "\x98", "\x9e", "\x9f"};
+    const std::string ends[] = {"\x07", "\x1b\\", "\x9c"};
+    for (const std::string& opener : openers)
+        for (const std::string& end : ends) {
+            const std::string bytes = opener + "0;my dw \r\x80 wasd" + end + "s";
+            SCOPED_TRACE(::testing::PrintToString(bytes));
+            KeyDecoder decoder;
+            for (char b : bytes) decoder.feed(static_cast<unsigned char>(b), 0);
+            decoder.tick(5000);
+            Keys keys;
+            for (Event event; decoder.pop(event);) append(event, keys);
+            EXPECT_EQ(keys, Keys{'s'});
+        }
+}
 // clang-format on
 
 // The reader, fed by a script of bytes arriving at given times on a clock of
@@ -315,6 +406,71 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"EscThen150msKey", "\x1b", 150, "d", {27, 'd'}},
         SplitCase{"EscThen49msKeyIsAltKey", "\x1b", 49, "d", {}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// An arrow and a click, cut by a pause at every byte, or with a pause between
+// every two bytes: still the one event, but where the pause comes right after
+// the Esc and outlasts its wait. Then the Esc is a key, and the rest is dropped.
+struct CutCase {
+    const char* name;
+    std::string bytes;
+    Keys keys;
+};
+
+class CutTest : public ::testing::TestWithParam<std::tuple<CutCase, Millis>> {
+protected:
+    // What the reader makes of `pieces`, each arriving `pause` after the one
+    // before, and of a marker key a good while after them.
+    static Keys read(const std::vector<std::string>& pieces, Millis pause) {
+        ScriptedSource source;
+        KeyReader reader(source);
+        Millis at = 0;
+        for (const std::string& piece : pieces) {
+            source.arrive(piece, at);
+            at += pause;
+        }
+        source.arrive("z", at + term::SEQUENCE_WAIT);
+        source.close();
+        return readKeys(reader, 100);
+    }
+    Keys expected(std::size_t cut) const {
+        const auto& [c, pause] = GetParam();
+        Keys keys = cut == 1 && pause >= term::ESC_WAIT ? Keys{27} : c.keys;
+        keys.push_back('z');
+        return keys;
+    }
+};
+
+TEST_P(CutTest, AtEveryByte) {
+    const auto& [c, pause] = GetParam();
+    for (std::size_t cut = 1; cut < c.bytes.size(); cut++)
+        EXPECT_EQ(read({c.bytes.substr(0, cut), c.bytes.substr(cut)}, pause), expected(cut))
+            << "cut after " << cut;
+}
+
+TEST_P(CutTest, BetweenEveryTwoBytes) {
+    const auto& [c, pause] = GetParam();
+    std::vector<std::string> pieces;
+    for (char b : c.bytes) pieces.emplace_back(1, b);
+    EXPECT_EQ(read(pieces, pause), expected(1));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, CutTest,
+    ::testing::Combine(
+        ::testing::Values(
+            CutCase{"Arrow", "\x1b[A", {EXT, 'H'}},
+            CutCase{"Ss3Arrow", "\x1bOD", {EXT, 'K'}},
+            CutCase{"ModifiedArrow", "\x1b[1;5C", {MOD, 'M', CTRL}},
+            // Presses on the title's LEAVE, the old form's with a space for its button.
+            CutCase{"OldFormClick", "\x1b[M 7#", {CLICK, 22, 2}},
+            CutCase{"SgrClick", "\x1b[<0;23;3M", {CLICK, 22, 2}},
+            CutCase{"SgrRelease", "\x1b[<0;23;3m", {REL, 22, 2}}),
+        ::testing::Values(10, 49, 55, 100, 900)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "Pause" + std::to_string(std::get<1>(info.param)) + "ms";
+    });
 // clang-format on
 
 TEST(Reader, LoneEscIsDecidedExactlyAtItsWait) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Fuzzes the console layer's key decoder and its screen with renderer, each for a
-# bounded time (XO_FUZZ_SECONDS, 45 by default), both at once on two cores.
+# Fuzzes the console layer's key decoder (against a reference reading, and with
+# mixes of what terminals send) and its screen with renderer, each for a bounded
+# time (XO_FUZZ_SECONDS, 45 by default), all at once on two cores.
 # A crash, a leak, a hang or a failed check fails the step; the input that did
 # it is printed, to be kept in tests/fuzz/regressions/<target>/.
 set -euo pipefail
@@ -18,7 +19,7 @@ build=build/fuzz
 flags="-g -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXO_TESTS=ON -DXO_FUZZ=ON \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-cmake --build "$build" --target fuzz_keys fuzz_screen
+cmake --build "$build" --target fuzz_keys fuzz_keys_mix fuzz_screen
 
 fuzz() {
     local target=$1 work=$build/run-$1
@@ -31,9 +32,10 @@ fuzz() {
 }
 
 fuzz keys & keys=$!
+fuzz keys_mix & keys_mix=$!
 fuzz screen & screen=$!
 status=0
-for target in keys screen; do
+for target in keys keys_mix screen; do
     work=$build/run-$target
     if wait "${!target}"; then
         echo "fuzz_$target: $(grep -E '^#[0-9]+[[:space:]]+DONE' "$work/log" | tail -1)"

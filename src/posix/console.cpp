@@ -1,6 +1,7 @@
 // The console the game talks to: its text stream and console calls land in the
 // screen buffer, and the terminal is brought up to date just before each key is awaited.
 #include <cerrno>
+#include <cstdlib>
 #include <iostream>
 
 #include <unistd.h>
@@ -33,6 +34,14 @@ Observer* observer = &quiet;
 
 // The game's text stream; never destroyed, as std::cout flushes into it at exit.
 ScreenStream& stream = *new ScreenStream(screen);
+
+// GNU screen holds a lone Esc from its terminal for as long as any mouse mode
+// is on in its window, until another byte comes: there, Esc would not leave.
+// Screen names its session in STY for everything run inside it.
+bool insideGnuScreen() {
+    const char* sty = std::getenv("STY");
+    return sty && *sty;
+}
 
 void fitTerminal() {
     int columns, rows;
@@ -95,7 +104,7 @@ void openConsole() {
     renderer.setBce(terminalHasBce());
     ttyOpen(closeConsole);
     fitTerminal();
-    mouseWanted = mouseAllowed && isatty(STDIN_FILENO);
+    mouseWanted = mouseAllowed && isatty(STDIN_FILENO) && !insideGnuScreen();
     input.setWakeFd(ttyWakeFd());
     keys.beforeWait = present;
     keys.onWake = onSignal;

@@ -46,24 +46,60 @@ int arrowModifiers(const char* p, int length) {
     return -1;
 }
 
+// The string openers after ESC: OSC ], DCS P, SOS X, PM ^ and APC _.
+bool opensString(unsigned char byte) {
+    return byte == ']' || byte == 'P' || byte == 'X' || byte == '^' || byte == '_';
+}
+
+// The same strings opened by a single 8-bit C1 byte.
+bool opensString8(unsigned char byte) {
+    return byte == 0x9d || byte == 0x90 || byte == 0x98 || byte == 0x9e || byte == 0x9f;
+}
+
+constexpr unsigned char BEL = 0x07;
+constexpr unsigned char ESC = 0x1b;
+constexpr unsigned char ST8 = 0x9c;  // the string terminator as one byte; ESC \ otherwise
+
 }  // namespace
 
 void KeyDecoder::feed(unsigned char byte, Millis now) {
-    // Nothing within the Esc wait: a pending Esc was Esc alone, and the sequence
-    // or report begun was cut short (ESC [ alone is Alt+[): this byte stands alone.
-    if (timed() && now - lastAt_ >= ESC_WAIT) tick(now);
+    // The silence since the byte before decides first: a lone Esc, a sequence
+    // cut short, the rest of a sequence after a decided Esc.
+    tick(now);
     lastAt_ = now;
+    step(byte);
+}
 
+void KeyDecoder::step(unsigned char byte) {
     switch (state_) {
     case State::Ground:
         ground(byte);
         return;
+    case State::AfterEsc:
+        // The rest of a sequence whose Esc was decided by its wait: dropped whole.
+        state_ = State::Ground;
+        dropped_ = true;
+        if (!opens(byte)) ground(byte);
+        return;
     case State::Escape:
-        // ESC [ and ESC O open sequences; ESC and anything else is Alt+that key.
-        state_ = byte == '[' ? State::Csi : byte == 'O' ? State::Ss3 : State::Ground;
-        parameterCount_ = 0;
-        utf8Left_ = utf8Continuations(byte);
-        if (utf8Left_ > 0) state_ = State::Utf8;
+        // ESC [, ESC O and the strings' openers begin sequences; ESC ESC may be Alt
+        // with one; ESC and anything else is Alt+that key.
+        state_ = State::Ground;
+        alt_ = false;
+        dropped_ = false;
+        if (byte == ESC) {
+            state_ = State::AltEscape;
+        } else if (!opens(byte)) {
+            utf8Left_ = utf8Continuations(byte);
+            if (utf8Left_ > 0) state_ = State::Utf8;
+        }
+        return;
+    case State::AltEscape:
+        // Alt with a sequence: urxvt's Alt+Up is ESC ESC [ A. Else it was Alt+Esc.
+        state_ = State::Ground;
+        alt_ = true;
+        dropped_ = false;
+        if (!opens(byte)) ground(byte);
         return;
     case State::Csi:
         if (byte >= 0x20 && byte <= 0x3f) {  // parameters and intermediates
@@ -75,7 +111,7 @@ void KeyDecoder::feed(unsigned char byte, Millis now) {
             endCsi(byte);
             return;
         }
-        ground(byte);  // a broken sequence: start afresh
+        ground(byte);  // a broken sequence: dropped, and this byte read afresh
         return;
     case State::Ss3:
         // Some terminals put a modifier between: ESC O 5 A is Ctrl+Up.
@@ -84,13 +120,10 @@ void KeyDecoder::feed(unsigned char byte, Millis now) {
             return;
         }
         state_ = State::Ground;
-        if (byte < 0x20 || byte > 0x7e) {
-            ground(byte);  // not a character: start afresh
-        } else if (byte >= 'A' && byte <= 'D') {
-            arrow(byte);  // the cursor keys, and the keypad's, in application mode
-        } else if (parameterCount_ == 0 && byte == 'M') {
-            events_.push_back(Event::ofKey(KEY_ENTER));  // the keypad's Enter in application mode
-        }
+        if (byte < 0x20 || byte > 0x7e)
+            ground(byte);  // not a character: dropped, and this byte read afresh
+        else
+            endSs3(byte);
         return;
     case State::Utf8:
         if ((byte & 0xc0) == 0x80) {
@@ -105,9 +138,56 @@ void KeyDecoder::feed(unsigned char byte, Millis now) {
         mouse_[mouseCount_++] = byte;
         if (mouseCount_ < 3) return;
         state_ = State::Ground;
-        legacyReport(mouse_[0] - 32, mouse_[1] - 32, mouse_[2] - 32);
+        if (!dropped_) legacyReport(mouse_[0] - 32, mouse_[1] - 32, mouse_[2] - 32);
+        return;
+    case State::String:
+        string(byte);
+        return;
+    case State::StringEsc:
+        // ESC \ is ST; ESC and anything else breaks the string off and begins
+        // anew, a second ESC as an Esc of its own.
+        state_ = State::Ground;
+        if (byte == '\\') return;
+        state_ = State::Escape;
+        if (byte != ESC) step(byte);
         return;
     }
+}
+
+// After an Esc: whether this byte begins a sequence or a string, and if so enters it.
+bool KeyDecoder::opens(unsigned char byte) {
+    parameterCount_ = 0;
+    if (byte == '[') {
+        state_ = State::Csi;
+    } else if (byte == 'O') {
+        state_ = State::Ss3;
+    } else if (opensString(byte)) {
+        state_ = State::String;
+        utf8Left_ = 0;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// A string's payload is nothing to the game; only its end matters. Nothing of
+// it is kept, so a string of any length costs nothing, and all of it is dropped
+// however long it is (a clipboard's contents in an OSC 52 reply are never keys):
+// only its terminator, or a second of silence, ends it. Inside a multi-byte
+// character a 0x9c is one of its bytes, not ST.
+void KeyDecoder::string(unsigned char byte) {
+    if (byte == BEL || (byte == ST8 && utf8Left_ == 0)) {
+        state_ = State::Ground;
+        return;
+    }
+    if (byte == ESC) {
+        state_ = State::StringEsc;
+        return;
+    }
+    if (utf8Left_ > 0 && (byte & 0xc0) == 0x80)
+        utf8Left_--;
+    else
+        utf8Left_ = utf8Continuations(byte);
 }
 
 void KeyDecoder::keepParameter(unsigned char byte) {
@@ -116,12 +196,17 @@ void KeyDecoder::keepParameter(unsigned char byte) {
 }
 
 void KeyDecoder::ground(unsigned char byte) {
-    if (byte == 0x1b) {
+    if (byte == ESC) {
         state_ = State::Escape;
         return;
     }
     // Ctrl+Space: no game key.
     if (byte == 0) return;
+    if (opensString8(byte)) {
+        state_ = State::String;
+        utf8Left_ = 0;
+        return;
+    }
     if (byte >= 0x80) {
         // A multi-byte character is not a game key; stray continuation bytes neither.
         utf8Left_ = utf8Continuations(byte);
@@ -135,12 +220,15 @@ void KeyDecoder::ground(unsigned char byte) {
 void KeyDecoder::endCsi(unsigned char final) {
     const int count =
         parameterCount_ < MOST_PARAMETERS ? parameterCount_ : -1;  // -1: too long to mean anything
+    if (count == 0 && final == 'M') {
+        state_ = State::Mouse;  // the old form: three raw bytes follow, always taken
+        mouseCount_ = 0;
+        return;
+    }
+    if (dropped_) return;
     int n[3];
     if (final >= 'A' && final <= 'D') {
         arrow(final);
-    } else if (count == 0 && final == 'M') {
-        state_ = State::Mouse;  // the old form: three raw bytes follow
-        mouseCount_ = 0;
     } else if (count > 0 && parameters_[0] == '<' && (final == 'M' || final == 'm')) {
         // SGR: CSI < button ; column ; row, M for a press, m for a release.
         if (threeNumbers(parameters_ + 1, count - 1, n)) report(n[0], n[1], n[2], final == 'm');
@@ -150,20 +238,29 @@ void KeyDecoder::endCsi(unsigned char final) {
     }
 }
 
-// An arrow, plain or with the modifiers its parameters name; with any other
-// parameters it is no arrow the game knows.
+void KeyDecoder::endSs3(unsigned char final) {
+    if (dropped_) return;
+    if (final >= 'A' && final <= 'D') {
+        arrow(final);  // the cursor keys, and the keypad's, in application mode
+    } else if (parameterCount_ == 0 && final == 'M' && !alt_) {
+        events_.push_back(Event::ofKey(KEY_ENTER));  // the keypad's Enter in application mode
+    }
+}
+
+// An arrow, plain or with the modifiers its parameters name (and Alt, after an
+// Esc of its own); with any other parameters it is no arrow the game knows.
 void KeyDecoder::arrow(unsigned char final) {
     const int count = parameterCount_ < MOST_PARAMETERS ? parameterCount_ : -1;
     const int modifiers = count == 0 ? 0 : count > 0 ? arrowModifiers(parameters_, count) : -1;
     if (modifiers < 0) return;
     static const Event::Arrow arrows[] = {Event::Arrow::Up, Event::Arrow::Down, Event::Arrow::Right,
                                           Event::Arrow::Left};  // A, B, C, D
-    events_.push_back(Event::ofArrow(arrows[final - 'A'], modifiers));
+    events_.push_back(Event::ofArrow(arrows[final - 'A'], modifiers | (alt_ ? Event::ALT : 0)));
 }
 
 // A press or release at a 1-based column and row. Only the left button's,
 // without Shift, Alt or Ctrl, counts: not the other buttons, the wheel (64 and
-// up) or a drag (32 added).
+// up) or a drag (32 added). An Esc before a report changes nothing.
 void KeyDecoder::report(int button, int x, int y, bool release) {
     if (button != 0 || x < 1 || y < 1) return;
     events_.push_back(release ? Event::ofRelease(x - 1, y - 1) : Event::ofClick(x - 1, y - 1));
@@ -174,10 +271,30 @@ void KeyDecoder::legacyReport(int button, int x, int y) {
     report(button == 3 ? 0 : button, x, y, button == 3);
 }
 
+Millis KeyDecoder::deadline() const {
+    switch (state_) {
+    case State::Ground:
+    case State::Utf8:
+    case State::AfterEsc:  // only a byte that comes can end it, checked then
+        return -1;
+    case State::Escape:
+    case State::AltEscape:
+        return lastAt_ + ESC_WAIT;
+    default:
+        return lastAt_ + SEQUENCE_WAIT;
+    }
+}
+
 void KeyDecoder::tick(Millis now) {
-    if (!timed() || now - lastAt_ < ESC_WAIT) return;
-    if (state_ == State::Escape) events_.push_back(Event::ofKey(KEY_ESC));
-    state_ = State::Ground;
+    const Millis due = deadline();
+    if (due >= 0 && now >= due) {
+        // Esc alone, or Alt+Esc; then a while in which the rest of a sequence
+        // that came late is dropped. Anything else begun is cut short: dropped.
+        if (state_ == State::Escape) events_.push_back(Event::ofKey(KEY_ESC));
+        const bool esc = state_ == State::Escape || state_ == State::AltEscape;
+        state_ = esc ? State::AfterEsc : State::Ground;
+    }
+    if (state_ == State::AfterEsc && now - lastAt_ >= SEQUENCE_WAIT) state_ = State::Ground;
 }
 
 bool KeyDecoder::pop(Event& event) {

@@ -2,8 +2,9 @@
 // they arrived, it gives the events the game sees; the reader feeds it from a
 // source of bytes and time, the terminal or, in tests, a script.
 //
-// Only the keys a player types, the arrows and the left button's press come
-// out: every other sequence, mouse report or multi-byte character is nothing.
+// Only the keys a player types, the arrows and the left button's press and
+// release come out: every other sequence, string, mouse report or multi-byte
+// character is nothing.
 #pragma once
 
 #include <cstddef>
@@ -17,9 +18,11 @@ namespace term {
 
 constexpr int KEY_ENTER = 13;
 constexpr int KEY_ESC = 27;
-// A lone Esc is told from a sequence by this silence; a sequence or mouse report
-// that falls silent as long is over, so that no later key is taken into it.
+// A lone Esc is told from the start of a sequence by this silence.
 constexpr Millis ESC_WAIT = 50;
+// Once a sequence or string has begun, it is read whole across pauses (ssh and
+// multiplexers make them); only this much silence ends it, and it is dropped.
+constexpr Millis SEQUENCE_WAIT = 1000;
 
 class KeyDecoder {
 public:
@@ -28,26 +31,41 @@ public:
     // sequence cut short is dropped.
     void tick(Millis now);
     // When tick() must be called next, or -1 when nothing waits on the clock.
-    Millis deadline() const { return timed() ? lastAt_ + ESC_WAIT : -1; }
+    Millis deadline() const;
     bool pop(Event& event);
-    // Inside an escape sequence or a character: more bytes are to come.
-    bool inSequence() const { return state_ != State::Ground; }
+    // Inside an escape sequence, a string or a character: more bytes are to come.
+    bool inSequence() const { return state_ != State::Ground && state_ != State::AfterEsc; }
 
 private:
-    // Mouse: the three raw bytes of a report in the old form, after CSI M.
-    enum class State { Ground, Escape, Csi, Ss3, Utf8, Mouse };
+    enum class State {
+        Ground,
+        Escape,     // ESC: a lone Esc, Alt+key, or the start of a sequence
+        AltEscape,  // ESC ESC: Alt+Esc, or Alt with a sequence
+        Csi,        // ESC [ and parameters
+        Ss3,        // ESC O and a modifier
+        Mouse,      // the three raw bytes of a report in the old form, after CSI M
+        String,     // OSC, DCS, SOS, PM or APC, to BEL or ST
+        StringEsc,  // ESC inside a string: ST, or a sequence breaking it off
+        Utf8,       // the rest of a multi-byte character
+        AfterEsc,   // a lone Esc was decided by its wait: the rest of a sequence may follow
+    };
     static constexpr int MOST_PARAMETERS = 24;  // more than any report or key has
 
-    bool timed() const { return state_ != State::Ground && state_ != State::Utf8; }
+    void step(unsigned char byte);
     void ground(unsigned char byte);
+    bool opens(unsigned char byte);
     void endCsi(unsigned char final);
+    void endSs3(unsigned char final);
     void keepParameter(unsigned char byte);
     void arrow(unsigned char final);
     void report(int button, int x, int y, bool release);
     void legacyReport(int button, int x, int y);
+    void string(unsigned char byte);
 
     State state_ = State::Ground;
     Millis lastAt_ = 0;                 // when the byte before this one arrived
+    bool alt_ = false;                  // the sequence came after an Esc of its own
+    bool dropped_ = false;              // the sequence is the rest of one cut by its Esc's wait
     int utf8Left_ = 0;                  // continuation bytes still to swallow
     char parameters_[MOST_PARAMETERS];  // a CSI's parameter and intermediate bytes
     int parameterCount_ = 0;            // how many came, kept or not

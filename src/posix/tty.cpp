@@ -88,6 +88,20 @@ void restoreModes() {
     if (haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
 }
 
+// Once the bytes that switch the mouse off are out: what the terminal sent and
+// the game never read (a release, a second click, a late reply) is dropped, so
+// that none of it reaches the shell as typed text.
+void dropInput() {
+    if (haveModes) tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
+// Whether the game's process group holds the terminal. A stop for reading or
+// changing a terminal that another group holds leaves that terminal alone.
+bool inForeground() {
+    const pid_t holder = tcgetpgrp(haveModes ? STDIN_FILENO : STDOUT_FILENO);
+    return holder == -1 || holder == getpgrp();
+}
+
 // Back to the modes found, colours reset, caret at column 0 below the drawing,
 // as far as the terminal takes it. When the game ends and the terminal takes
 // nothing, the frame it holds back is dropped, as the terminal itself drops
@@ -98,9 +112,11 @@ void leave(bool ending) {
     std::atomic_signal_fence(std::memory_order_acquire);
     const char* bytes = leaveBytes[slot];
     const size_t length = static_cast<size_t>(leaveLength[slot]);
-    if (writeBounded(STDOUT_FILENO, bytes, length, LEAVE_WAIT_MS) || !ending || errno != ETIMEDOUT) return;
-    tcflush(STDOUT_FILENO, TCOFLUSH);
-    writeBounded(STDOUT_FILENO, bytes, length, FLUSHED_WAIT_MS);
+    if (!writeBounded(STDOUT_FILENO, bytes, length, LEAVE_WAIT_MS) && ending && errno == ETIMEDOUT) {
+        tcflush(STDOUT_FILENO, TCOFLUSH);
+        writeBounded(STDOUT_FILENO, bytes, length, FLUSHED_WAIT_MS);
+    }
+    dropInput();
 }
 
 void wake(volatile sig_atomic_t& flag) {
@@ -136,30 +152,44 @@ void handle(int sig, void (*handler)(int), int flags, const sigset_t& mask) {
     sigaction(sig, &action, nullptr);
 }
 
-// Runs with SIGCONT held back, so a SIGCONT racing the stop cannot put game
-// mode back just before we stop.
-void onSuspend(int) {
+// The stops: Ctrl+Z, and SIGTTIN and SIGTTOU sent to the game as a shell's
+// `kill -TTOU` does. The last two restart what they interrupt, so that the
+// change to game mode they may stop at start is made once continued.
+int stopFlags(int sig) { return sig == SIGTSTP ? 0 : SA_RESTART; }
+
+void onSuspend(int sig);
+
+// With SIGCONT held back, so a SIGCONT racing the stop cannot put game mode
+// back just before we stop.
+void watchStop(int sig) {
+    sigset_t cont;
+    sigemptyset(&cont);
+    sigaddset(&cont, SIGCONT);
+    handle(sig, onSuspend, stopFlags(sig), cont);
+}
+
+// Any stop leaves the terminal as found first, unless the stop came because
+// the game touched a terminal another group holds; once continued in the
+// foreground, game mode comes back.
+void onSuspend(int sig) {
     const int saved = errno;
-    if (state != Closed) leave(false);
+    if (state != Closed && inForeground()) leave(false);
     // Stop for real with the default action. Where the stop is discarded (an
     // orphaned process group, e.g. when the game leads its session), raise
     // returns at once and the game carries on.
-    signal(SIGTSTP, SIG_DFL);
-    setBlocked(SIGTSTP, SIG_UNBLOCK);
-    raise(SIGTSTP);
-    setBlocked(SIGTSTP, SIG_BLOCK);
-    sigset_t mask;
-    sigemptyset(&mask);
-    sigaddset(&mask, SIGCONT);
-    handle(SIGTSTP, onSuspend, 0, mask);
-    if (state == Running && haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &gameModes);
+    signal(sig, SIG_DFL);
+    setBlocked(sig, SIG_UNBLOCK);
+    raise(sig);
+    setBlocked(sig, SIG_BLOCK);
+    watchStop(sig);
+    if (state == Running && haveModes && inForeground()) tcsetattr(STDIN_FILENO, TCSANOW, &gameModes);
     wake(resumed);
     errno = saved;
 }
 
 void onContinue(int) {
     const int saved = errno;
-    if (state == Running && haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &gameModes);
+    if (state == Running && haveModes && inForeground()) tcsetattr(STDIN_FILENO, TCSANOW, &gameModes);
     wake(resumed);
     errno = saved;
 }
@@ -213,14 +243,15 @@ void watchSignals() {
         if (endsProcess(sig) && !ignoredAtStart(sig))
             handle(sig, onFatal, static_cast<int>(SA_RESETHAND | SA_ONSTACK), all);
 
-    sigset_t cont;
-    sigemptyset(&cont);
-    sigaddset(&cont, SIGCONT);
-    handle(SIGTSTP, onSuspend, 0, cont);
-    sigset_t tstp;
-    sigemptyset(&tstp);
-    sigaddset(&tstp, SIGTSTP);
-    handle(SIGCONT, onContinue, SA_RESTART, tstp);
+    // Ctrl+Z always suspends; the two others stay ignored where whoever
+    // started us ignores them, to let a background job draw.
+    watchStop(SIGTSTP);
+    for (int sig : {SIGTTIN, SIGTTOU})
+        if (!ignoredAtStart(sig)) watchStop(sig);
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) sigaddset(&stops, sig);
+    handle(SIGCONT, onContinue, SA_RESTART, stops);
     sigset_t none;
     sigemptyset(&none);
     handle(SIGWINCH, onResize, SA_RESTART, none);
@@ -307,6 +338,7 @@ void ttyClose(const std::string& lastFrame) {
     // The modes and their record change together: a signal in between would leave again.
     sigset_t was;
     blockSignals(&was);
+    dropInput();
     restoreModes();
     state = Closed;
     sigprocmask(SIG_SETMASK, &was, nullptr);

@@ -5,6 +5,7 @@
 // driver, so the test waits on what the screen shows, bounded.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -80,19 +81,20 @@ TEST_P(GnuScreen, EveryCellOfTheTitleAndOfARoundIsOnBlack) {
     EXPECT_TRUE(onBlackBelowTheLabel(s, {5, 6}));
 }
 
-// Screen passes the game's mouse mode on to the terminal, and its reports back.
-TEST_P(GnuScreen, AClickOnACellMovesTheCursorThere) {
+// Screen holds a lone Esc from its terminal while a mouse mode is on in its
+// window: the game, told by STY where it runs, leaves the mouse off, and one
+// Esc at the title leaves at once. Screen ends with its only window.
+TEST_P(GnuScreen, StyKeepsTheMouseOffAndEscLeavesAtOnce) {
     s.waitForText(5, 0, " -> RULES :) ");
-    s.send(" ");
-    s.waitForText(0, 2, " ROUND 1 ");
-    s.waitFor([&] { return s.mouseReporting(); }, "mouse reporting");
-    s.click(5, 10);
-    s.waitFor([&] { return s.text(5, 10, 1) == "X" && s.text(3, 2, 1) == " "; },
-              "the cursor on the right of the middle row");
-    BoardView view = BoardView::start(1, nullptr);
-    while (view.stepTowards({2, 1})) {
-    }
-    EXPECT_TRUE(shows(s, view.layout()));
+    EXPECT_FALSE(s.mouseReporting());
+    EXPECT_EQ(s.output().find("\x1b[?1000h"), std::string::npos) << "a mouse mode reached the terminal";
+    const auto sent = std::chrono::steady_clock::now();
+    s.send("\x1b");
+    const e2e::ExitStatus st = s.waitExit();  // bounded: a held Esc never gets there
+    const auto took = std::chrono::steady_clock::now() - sent;
+    EXPECT_TRUE(st.exited && st.code == 0) << st.describe();
+    EXPECT_LT(took, std::chrono::seconds(1));
+    EXPECT_EQ(s.output().find("\x1b[?1000h"), std::string::npos) << "a mouse mode reached the terminal";
 }
 
 // The second: 256 colours asked for the usual way; screen's own erase stays

@@ -1,5 +1,6 @@
 #include "pty_session.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -323,6 +325,7 @@ PtySession::PtySession(Options options) : opt_(std::move(options)) {
 PtySession::~PtySession() { shutDown(); }
 
 void PtySession::shutDown() {
+    if (watched_ > 0) kill(watched_, SIGKILL);
     if (!finished_ && pid_ > 0) {
         kill(pid_, SIGKILL);
         auto deadline = Clock::now() + opt_.timeout;
@@ -435,9 +438,9 @@ void PtySession::hangUp() {
 namespace {
 
 #if defined(__x86_64__)
-constexpr long kRead = 0, kWrite = 1, kPoll = 7, kPpoll = 271;
+constexpr long kRead = 0, kWrite = 1, kPoll = 7, kPpoll = 271, kPselect6 = 270;
 #elif defined(__aarch64__)
-constexpr long kRead = 63, kWrite = 64, kPoll = -2, kPpoll = 73;
+constexpr long kRead = 63, kWrite = 64, kPoll = -2, kPpoll = 73, kPselect6 = 72;
 #else
 #error "which system calls wait for a key on this architecture?"
 #endif
@@ -461,7 +464,7 @@ bool blockedIn(pid_t pid, long* nr, unsigned long long (&arg)[6], std::string* w
 }  // namespace
 
 bool PtySession::processIsReading(unsigned long long* switches, std::string* why) const {
-    const std::string dir = "/proc/" + std::to_string(pid_);
+    const std::string dir = "/proc/" + std::to_string(watched());
     std::string status = readFile(dir + "/status");
     auto at = status.find("voluntary_ctxt_switches:");
     if (at == std::string::npos) {
@@ -472,15 +475,16 @@ bool PtySession::processIsReading(unsigned long long* switches, std::string* why
 
     long nr = -1;
     unsigned long long arg[6] = {};
-    if (!blockedIn(pid_, &nr, arg, why)) return false;
+    if (!blockedIn(watched(), &nr, arg, why)) return false;
     if (nr == kPoll) return static_cast<int>(arg[2] & 0xffffffffu) < 0;  // timeout < 0: infinite
     if (nr == kPpoll) return arg[2] == 0;                                // no timespec: infinite
     if (nr == kRead) return arg[0] == 0;                                 // reading standard input
+    if (nr == kPselect6) return arg[4] == 0;                             // no timespec: infinite (a shell)
     return false;
 }
 
 bool PtySession::processIsStopped() const {
-    const std::string stat = readFile("/proc/" + std::to_string(pid_) + "/stat");
+    const std::string stat = readFile("/proc/" + std::to_string(watched()) + "/stat");
     const auto end = stat.rfind(')');  // the name in parentheses may hold anything
     return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'T';
 }
@@ -514,7 +518,7 @@ bool PtySession::settle(bool stopEnds) {
             while (master_ >= 0 && poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) pump(0);
             awaitingWake_ = false;
             return true;
-        } else if (stopped_ && !stopEnds) {
+        } else if ((watched_ > 0 ? processIsStopped() : stopped_) && !stopEnds) {
             why = "the program is stopped";
         } else if (!processIsReading(&sw, &why)) {
             // why says where it is
@@ -542,7 +546,7 @@ bool PtySession::waitUntilWaitingOnTheClock() {
             long nr = -1;
             unsigned long long arg[6] = {};
             std::string why;
-            if (!blockedIn(pid_, &nr, arg, &why)) return false;
+            if (!blockedIn(watched(), &nr, arg, &why)) return false;
             if (nr == kPoll) return static_cast<int>(arg[2] & 0xffffffffu) >= 0;
             return nr == kPpoll && arg[2] != 0;
         },
@@ -558,7 +562,7 @@ void PtySession::waitUntilWriteBlocks() {
         if (finished_) fail("the program ended while the test waited for it to block writing");
         long nr = -1;
         unsigned long long arg[6] = {};
-        if (blockedIn(pid_, &nr, arg, &why) && nr == kWrite && arg[0] == 1) return;
+        if (blockedIn(watched(), &nr, arg, &why) && nr == kWrite && arg[0] == 1) return;
         if (Clock::now() > deadline) fail("the program did not block writing to its output (" + why + ")");
         readStatusPipe(1);
     }
@@ -653,9 +657,9 @@ void PtySession::markSent() {
 
 void PtySession::signal(int sig) {
     if (finished_) fail("cannot signal a program that has ended");
-    if (sig == SIGCONT) stopped_ = false;
+    if (sig == SIGCONT && watched_ <= 0) stopped_ = false;
     markSent();
-    if (kill(pid_, sig) != 0) fail(std::string("kill: ") + strerror(errno));
+    if (kill(watched(), sig) != 0) fail(std::string("kill: ") + strerror(errno));
 }
 
 void PtySession::resize(int rows, int cols) {
@@ -668,6 +672,81 @@ void PtySession::resize(int rows, int cols) {
     ws.ws_row = static_cast<unsigned short>(rows);
     ws.ws_col = static_cast<unsigned short>(cols);
     if (ioctl(master_, TIOCSWINSZ, &ws) != 0) fail(std::string("TIOCSWINSZ: ") + strerror(errno));
+}
+
+// ---- a program run by another -------------------------------------------------
+
+namespace {
+
+// The parent and the name of a process, from /proc/PID/stat; false when it is gone.
+bool parentAndName(pid_t pid, pid_t* parent, std::string* name, char* state) {
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    const auto open = stat.find('('), close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close + 4 > stat.size()) return false;
+    *name = stat.substr(open + 1, close - open - 1);
+    *state = stat[close + 2];
+    *parent = static_cast<pid_t>(std::atol(stat.c_str() + close + 4));
+    return true;
+}
+
+}  // namespace
+
+pid_t PtySession::follow(const std::string& name) {
+    auto deadline = Clock::now() + opt_.timeout;
+    for (;;) {
+        // The program's descendants, the tree walked down from it.
+        std::vector<pid_t> tree{pid_};
+        for (bool grew = true; grew;) {
+            grew = false;
+            if (DIR* proc = opendir("/proc")) {
+                while (dirent* entry = readdir(proc)) {
+                    const pid_t pid = static_cast<pid_t>(std::atol(entry->d_name));
+                    pid_t parent = 0;
+                    std::string comm;
+                    char state = 0;
+                    if (pid <= 0 || std::find(tree.begin(), tree.end(), pid) != tree.end() ||
+                        !parentAndName(pid, &parent, &comm, &state) ||
+                        std::find(tree.begin(), tree.end(), parent) == tree.end())
+                        continue;
+                    tree.push_back(pid);
+                    grew = true;
+                    if (comm == name && state != 'Z') {
+                        closedir(proc);
+                        // It may have come to wait for a key already: nothing
+                        // was sent to it that it must wake for.
+                        watched_ = pid;
+                        awaitingWake_ = false;
+                        return pid;
+                    }
+                }
+                closedir(proc);
+            }
+        }
+        readStatusPipe(0);
+        if (finished_) fail("the program ended before it ran " + name);
+        if (Clock::now() > deadline) fail("no process named " + name + " was started");
+        pump(5);
+    }
+}
+
+void PtySession::unfollow() {
+    watched_ = -1;
+    awaitingWake_ = false;
+}
+
+void PtySession::waitFollowedStopped() {
+    waitFor([&] { return processIsStopped(); }, "the followed process to stop");
+}
+
+void PtySession::waitFollowedEnded() {
+    waitFor(
+        [&] {
+            pid_t parent = 0;
+            std::string name;
+            char state = 0;
+            return !parentAndName(watched(), &parent, &name, &state) || state == 'Z';
+        },
+        "the followed process to end");
 }
 
 // ---- reading the program --------------------------------------------------

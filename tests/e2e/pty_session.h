@@ -148,6 +148,17 @@ public:
     void resize(int rows, int cols);
     bool running() const { return !finished_; }
 
+    // ---- a program that the program runs (a game started from a shell) ------
+    // From now on the waits, signal() and the checks of being stopped watch
+    // the program's descendant of that name (as /proc shows it), waited for
+    // if it has not started yet; its pid.
+    pid_t follow(const std::string& name);
+    // Back to watching the program itself.
+    void unfollow();
+    void waitFollowedStopped();
+    // Until it has ended (and may not have been reaped yet).
+    void waitFollowedEnded();
+
     // ---- the mouse, as the terminal reports it --------------------------
     // Whether the program has switched the terminal's mouse reporting on.
     bool mouseReporting() const { return mouseMode_ != 0; }
@@ -201,6 +212,8 @@ private:
     int rows_ = 0;
     int cols_ = 0;
     pid_t pid_ = -1;
+    pid_t watched_ = -1;  // a descendant followed in place of the program
+    pid_t watched() const { return watched_ > 0 ? watched_ : pid_; }
     pid_t supervisor_ = -1;
     int master_ = -1;
     int slave_ = -1;

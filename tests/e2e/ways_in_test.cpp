@@ -5,6 +5,9 @@
 // makes the computer answer in the top cell of the middle column.
 #include <signal.h>
 
+#include <chrono>
+#include <thread>
+
 #include "game_screen.h"
 
 namespace xo_e2e {
@@ -326,6 +329,95 @@ TEST_F(WaysIn, CtrlZSwitchesTheMouseOffAndFgOnAgain) {
     s.send("\x03");
     s.waitExit();
     EXPECT_TRUE(mouseOff(s));
+}
+
+// SIGTTOU and SIGTTIN sent to the game stop it as Ctrl+Z does: the modes found
+// and the mouse off while stopped, both back and the board redrawn once continued.
+class StopSignal : public WaysIn, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StopSignal, LeavesGameModeAndTheMouseUntilContinued) {
+    s.signal(GetParam());
+    ASSERT_EQ(s.waitStopped(), GetParam());
+    EXPECT_TRUE(sameModes(s.modes(), s.initialModes())) << "while stopped";
+    EXPECT_TRUE(mouseOff(s)) << "while stopped";
+    s.scribble();  // what a shell would do to the terminal meanwhile
+    s.signal(SIGCONT);
+    s.waitUntilReading();
+    EXPECT_TRUE(inGameModes(s.modes(), s.initialModes())) << "after continuing";
+    EXPECT_TRUE(mouseOn(s)) << "after continuing";
+    EXPECT_TRUE(shows(s, view.layout()));
+    EXPECT_EQ(s.cursor(), roundStartCaret(view));
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysIn, StopSignal, ::testing::Values(SIGTTOU, SIGTTIN),
+                         [](const auto& info) { return info.param == SIGTTOU ? "Sigttou" : "Sigttin"; });
+
+// ---- what terminals, multiplexers and other programs send ------------------------
+
+// Strings (replies, titles, clipboards) of each kind with each terminator, and
+// arrows with Alt as urxvt sends them: read whole, and nothing of them is a key.
+std::vector<std::string> foreignBytes() {
+    std::vector<std::string> all = {
+        "\x1b]0;my dw\x07",            // a title
+        "\x1bP>|tmux 3.3a\x1b\\",      // tmux's version
+        "\x1b]52;c;d2FzZCBXQVNE\x07",  // a clipboard, "wasd WASD"
+        "\x1b\x1b[A",
+        "\x1b\x1bOD",     // Alt+Up and Alt+Left
+        "\x1b\x1b[1;5B",  // Alt+Ctrl+Down
+    };
+    for (const char* opener :
+         {"\x1b]", "\x1bP", "\x1bX", "\x1b^", "\x1b_", "\x9d", "\x90", "\x98", "\x9e", "\x9f"})
+        for (const char* end : {"\x07", "\x1b\\", "\x9c"})
+            all.push_back(std::string(opener) + "1;d w s a \r" + end);
+    return all;
+}
+
+TEST(WaysInForeign, StringsAndAltArrowsChangeNothingOnTheTitleOrInARound) {
+    e2e::PtySession s(gameOptions());
+    waitForTitle(s);
+    Snapshot before = snapshot(s);
+    for (const std::string& bytes : foreignBytes()) {
+        s.press(bytes);
+        ASSERT_TRUE(same(before, snapshot(s))) << "on the title, after " << ::testing::PrintToString(bytes);
+    }
+    s.press(" ", 0, 2, " ROUND 1 ");
+    before = snapshot(s);
+    for (const std::string& bytes : foreignBytes()) {
+        s.press(bytes);
+        ASSERT_TRUE(same(before, snapshot(s))) << "in a round, after " << ::testing::PrintToString(bytes);
+    }
+    s.press("\x1b[B");  // and the keys still work
+    BoardView view = BoardView::start(1, nullptr);
+    view.stepTowards({0, 1});
+    EXPECT_TRUE(shows(s, view.layout()));
+}
+
+// A sequence cut by a pause longer than the Esc wait, as over ssh, is still
+// what it was: the game waits on its clock with the start in, and the rest
+// comes after the pause.
+void sendCut(e2e::PtySession& s, const std::string& start, const std::string& rest) {
+    s.waitUntilReading();
+    s.send(start);
+    ASSERT_TRUE(s.waitUntilWaitingOnTheClock());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the pause itself
+    s.send(rest);
+    s.waitUntilReading();
+}
+
+TEST_F(WaysIn, ArrowCutAfterItsBracketStillMoves) {
+    sendCut(s, "\x1b[", "B");
+    view.stepTowards({0, 1});
+    expectBoard("after Down, cut");
+}
+
+TEST(WaysInTitle, OldFormPressCutAfterItsOpeningStillPressesLeave) {
+    e2e::PtySession s(gameOptions());
+    waitForTitle(s);
+    sendCut(s, "\x1b[M", " 7#");  // a press on LEAVE: its button byte is a space
+    ASSERT_TRUE(shows(s, titleLayout())) << "the space was taken as a key";
+    s.send("\x1b[M#7#");  // and its release
+    const e2e::ExitStatus st = s.waitExit();
+    EXPECT_TRUE(st.exited && st.code == 0) << st.describe();
 }
 
 // ---- --no-mouse ------------------------------------------------------------------

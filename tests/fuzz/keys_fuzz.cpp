@@ -32,14 +32,22 @@ struct Arrival {
 };
 
 constexpr unsigned char ESC = 0x1b;
-// Pauses around the Esc wait, and one a person makes between keys.
-constexpr Millis PAUSES[8] = {0, 0, 1, 10, term::ESC_WAIT - 1, term::ESC_WAIT, term::ESC_WAIT + 1, 400};
+constexpr unsigned char BEL = 0x07;
+// Pauses around the Esc wait, one a person makes between keys, and pauses
+// around the silence that ends a sequence begun.
+constexpr Millis PAUSES[8] = {
+    0, 1, 10, term::ESC_WAIT - 1, term::ESC_WAIT, 400, term::SEQUENCE_WAIT - 1, term::SEQUENCE_WAIT};
 
 int utf8Tail(unsigned char lead) {
     if (lead >= 0xc2 && lead <= 0xdf) return 1;
     if (lead >= 0xe0 && lead <= 0xef) return 2;
     if (lead >= 0xf0 && lead <= 0xf4) return 3;
     return 0;
+}
+
+bool isStringOpener(unsigned char b) { return b == ']' || b == 'P' || b == 'X' || b == '^' || b == '_'; }
+bool isStringOpener8(unsigned char b) {
+    return b == 0x90 || b == 0x98 || b == 0x9d || b == 0x9e || b == 0x9f;
 }
 
 // Three numbers "b;x;y", each of one to six digits; false for anything else.
@@ -74,11 +82,14 @@ void legacyMouse(long button, long x, long y, std::vector<int>& keys) {
     mouse(button == 3 ? 0 : button, x, y, button != 3, keys);
 }
 
-// The keys a careful terminal program reads from these bytes. A byte belongs
-// to the sequence before it only if it follows within the Esc wait.
+// The keys a careful terminal program reads from these bytes. An Esc takes
+// the byte after it only within the Esc wait; a sequence or string once begun
+// takes its bytes across any pause shorter than the sequence's silence.
 std::vector<int> expectedKeys(const std::vector<Arrival>& in) {
     const size_t n = in.size();
-    auto follows = [&](size_t j) { return j < n && in[j].at - in[j - 1].at < term::ESC_WAIT; };
+    auto within = [&](size_t j, Millis wait) { return j < n && in[j].at - in[j - 1].at < wait; };
+    auto inEsc = [&](size_t j) { return within(j, term::ESC_WAIT); };
+    auto inSequence = [&](size_t j) { return within(j, term::SEQUENCE_WAIT); };
     auto skipUtf8 = [&](size_t lead) {
         size_t j = lead + 1;
         for (int tail = utf8Tail(in[lead].byte); tail > 0 && j < n && (in[j].byte & 0xc0) == 0x80; tail--)
@@ -91,61 +102,137 @@ std::vector<int> expectedKeys(const std::vector<Arrival>& in) {
     };
 
     std::vector<int> keys;
+
+    // A string from the byte after its opener: to BEL, ST (ESC \ or a 0x9c that
+    // is no byte of a character), or a silence. An ESC and
+    // anything else breaks it off: the index of that ESC is returned through
+    // `brokenAt`, to be read as an Esc with the byte after it in time; ESC ESC
+    // leaves the second to be read afresh.
+    auto string = [&](size_t j, size_t& brokenAt) {
+        brokenAt = n;
+        int tail = 0;
+        for (;; j++) {
+            if (!inSequence(j)) return j;  // cut short: dropped
+            const unsigned char c = in[j].byte;
+            if (c == BEL || (c == 0x9c && tail == 0)) return j + 1;
+            if (c == ESC) {
+                if (!inSequence(j + 1)) return j + 1;  // the ESC went with it
+                if (in[j + 1].byte == '\\') return j + 2;
+                if (in[j + 1].byte == ESC) return j + 1;  // the second ESC is one of its own
+                brokenAt = j;
+                return j;
+            }
+            tail = tail > 0 && (c & 0xc0) == 0x80 ? tail - 1 : utf8Tail(c);
+        }
+    };
+
+    // A sequence from its opener at `j` ('[', 'O' or a string's), with Alt when
+    // an Esc came before its own, or dropped whole when it is the rest of one
+    // whose Esc was decided; gives the index of the byte after it, and through
+    // `escAt` that of an ESC that broke a string off.
+    auto sequence = [&](size_t j, bool alt, bool drop, size_t& escAt) {
+        escAt = n;
+        const unsigned char opener = in[j].byte;
+        size_t k = j + 1;
+        if (isStringOpener(opener)) return string(k, escAt);
+        std::string params;
+        if (opener == '[') {
+            // CSI: parameters and intermediates, then a final byte. A byte of
+            // any other kind breaks it off and is read afresh.
+            while (inSequence(k) && in[k].byte >= 0x20 && in[k].byte <= 0x3f) params += char(in[k++].byte);
+            if (!inSequence(k) || in[k].byte < 0x40 || in[k].byte > 0x7e) return k;
+            const unsigned char final = in[k++].byte;
+            long nums[3];
+            if (params.empty() && final == 'M') {
+                // The old mouse report: three raw bytes of any value.
+                size_t m = k;
+                while (m < k + 3 && inSequence(m)) m++;
+                if (m == k + 3 && !drop)
+                    legacyMouse(in[k].byte - 32, in[k + 1].byte - 32, in[k + 2].byte - 32, keys);
+                return m;
+            }
+            if (drop) return k;
+            if (params.empty() && final >= 'A' && final <= 'D' && !alt) {
+                arrow(final, keys);  // with Alt, an arrow the game ignores
+            } else if (!params.empty() && params[0] == '<' && (final == 'M' || final == 'm')) {
+                if (reportNumbers(params.substr(1), nums))
+                    mouse(nums[0], nums[1], nums[2], final == 'M', keys);
+            } else if (final == 'M' && reportNumbers(params, nums)) {
+                legacyMouse(nums[0] - 32, nums[1], nums[2], keys);  // urxvt's
+            }
+            return k;
+        }
+        // SS3: one character, perhaps after a modifier's digits; a control byte
+        // or Esc is not one.
+        while (inSequence(k) && ((in[k].byte >= '0' && in[k].byte <= '9') || in[k].byte == ';')) k++;
+        if (!inSequence(k) || in[k].byte < 0x20 || in[k].byte > 0x7e) return k;
+        const unsigned char final = in[k].byte;
+        if (k == j + 1 && !alt && !drop) {
+            if (final >= 'A' && final <= 'D') arrow(final, keys);
+            if (final == 'M') keys.push_back(term::KEY_ENTER);  // the keypad's Enter
+        }
+        return k + 1;
+    };
+
     size_t i = 0;
+    bool escFollowed = false;  // an ESC that broke a string off: the byte after it is in time
     while (i < n) {
         const unsigned char b = in[i].byte;
         if (b == ESC) {
-            if (!follows(i + 1)) {
+            const bool follows = escFollowed || inEsc(i + 1);
+            escFollowed = false;
+            size_t escAt = n;
+            if (!follows) {
                 keys.push_back(term::KEY_ESC);  // nothing followed in time: Esc alone
-                i++;
-                continue;
-            }
-            const unsigned char next = in[i + 1].byte;
-            size_t j = i + 2;
-            if (next == '[') {
-                // CSI: parameters and intermediates, then a final byte. A byte of
-                // any other kind breaks it off and is read afresh.
-                std::string params;
-                while (follows(j) && in[j].byte >= 0x20 && in[j].byte <= 0x3f) params += char(in[j++].byte);
-                if (follows(j) && in[j].byte >= 0x40 && in[j].byte <= 0x7e) {
-                    const unsigned char final = in[j++].byte;
-                    long nums[3];
-                    if (params.empty() && final >= 'A' && final <= 'D') {
-                        arrow(final, keys);
-                    } else if (params.empty() && final == 'M') {
-                        // The old mouse report: three raw bytes of any value, in time.
-                        size_t k = j;
-                        while (k < j + 3 && follows(k)) k++;
-                        if (k == j + 3)
-                            legacyMouse(in[j].byte - 32, in[j + 1].byte - 32, in[j + 2].byte - 32, keys);
-                        j = k;
-                    } else if (!params.empty() && params[0] == '<' && (final == 'M' || final == 'm')) {
-                        if (reportNumbers(params.substr(1), nums))
-                            mouse(nums[0], nums[1], nums[2], final == 'M', keys);
-                    } else if (final == 'M' && reportNumbers(params, nums)) {
-                        legacyMouse(nums[0] - 32, nums[1], nums[2], keys);  // urxvt's
+                // The rest of a sequence cut there, within the sequence's silence, is dropped.
+                const size_t j = i + 1;
+                if (j < n && in[j].at - in[i].at < term::SEQUENCE_WAIT &&
+                    (in[j].byte == '[' || in[j].byte == 'O' || isStringOpener(in[j].byte)))
+                    i = sequence(j, false, true, escAt);
+                else
+                    i = j;
+            } else {
+                const unsigned char next = in[i + 1].byte;
+                if (next == '[' || next == 'O' || isStringOpener(next)) {
+                    i = sequence(i + 1, false, false, escAt);
+                } else if (next == ESC) {
+                    // Alt with a sequence, or Alt+Esc, which is no key; the rest of
+                    // a sequence cut after it is dropped as after an Esc.
+                    const size_t j = i + 2;
+                    if (!inEsc(j)) {
+                        if (j < n && in[j].at - in[i + 1].at < term::SEQUENCE_WAIT &&
+                            (in[j].byte == '[' || in[j].byte == 'O' || isStringOpener(in[j].byte)))
+                            i = sequence(j, false, true, escAt);
+                        else
+                            i = j;
+                    } else if (in[j].byte == '[' || in[j].byte == 'O' || isStringOpener(in[j].byte)) {
+                        i = sequence(j, true, false, escAt);
+                    } else {
+                        i = j;  // read afresh
                     }
+                } else if (utf8Tail(next) > 0) {
+                    i = skipUtf8(i + 1);  // Alt with a multi-byte character
+                } else {
+                    i += 2;  // Alt+that key: no game key either
                 }
-            } else if (next == 'O') {
-                // SS3: one character, perhaps after a modifier's digits; a control
-                // byte or Esc is not one.
-                const size_t first = j;
-                while (follows(j) && ((in[j].byte >= '0' && in[j].byte <= '9') || in[j].byte == ';')) j++;
-                if (follows(j) && in[j].byte >= 0x20 && in[j].byte <= 0x7e) {
-                    const unsigned char final = in[j++].byte;
-                    if (j - 1 == first && final >= 'A' && final <= 'D') arrow(final, keys);
-                    if (j - 1 == first && final == 'M')
-                        keys.push_back(term::KEY_ENTER);  // the keypad's Enter
-                }
-            } else if (utf8Tail(next) > 0) {
-                j = skipUtf8(i + 1);  // Alt with a multi-byte character
             }
-            // Anything else after Esc is Alt+that key: no game key either.
-            i = j;
+            if (escAt < n) {
+                i = escAt;
+                escFollowed = true;
+            }
             continue;
         }
         if (b == 0) {
             i++;  // Ctrl+Space: no key
+            continue;
+        }
+        if (isStringOpener8(b)) {
+            size_t escAt;
+            i = string(i + 1, escAt);
+            if (escAt < n) {
+                i = escAt;
+                escFollowed = true;
+            }
             continue;
         }
         if (b >= 0x80) {
@@ -231,7 +318,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     // left open is dropped, when the wait after the last byte is over.
     const Millis deadline = decoder.deadline();
     if (deadline >= 0) {
-        if (arrived.empty() || deadline != arrived.back().at + term::ESC_WAIT)
+        if (arrived.empty() || (deadline != arrived.back().at + term::ESC_WAIT &&
+                                deadline != arrived.back().at + term::SEQUENCE_WAIT))
             fail("waits on the clock for something other than the wait after the last byte", arrived, want,
                  got);
         const size_t before = got.size();

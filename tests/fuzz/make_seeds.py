@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the fuzz targets' seed corpora (corpus/keys, corpus/screen).
+"""Writes the fuzz targets' seed corpora (corpus/keys, corpus/keys_mix, corpus/screen).
 
 The seeds are binary; this script is their readable source. Run it after
 changing the input format of a target.
@@ -7,7 +7,7 @@ changing the input format of a target.
 import pathlib
 
 HERE = pathlib.Path(__file__).resolve().parent
-PAUSE = {0: 0, 1: 2, 10: 3, 49: 4, 50: 5, 51: 6, 400: 7}  # pause in ms -> header bits
+PAUSE = {0: 0, 1: 1, 10: 2, 49: 3, 50: 4, 400: 5, 999: 6, 1000: 7}  # pause in ms -> header bits
 
 
 def reads(*chunks):
@@ -36,6 +36,24 @@ KEYS = {
     "mouse_sgr": reads((0, b"\x1b[<0;7;4M"), (0, b"\x1b[<0;7;4m"), (0, b"\x1b[<64;2;2M"), (10, b"\x1b[<0;1"), (10, b"0;5M")),
     "mouse_old_form": reads((0, b"\x1b[M ad\x1b[M#\x80\xff"), (10, b"\x1b[M "), (400, b"ws")),
     "mouse_urxvt": reads((0, b"\x1b[32;7;4M"), (0, b"\x1b[35;7;4M")),
+    "sequences_cut_by_pauses": reads((0, b"\x1b["), (400, b"1;"), (999, b"5A"), (0, b"\x1b[M"), (400, b" "),
+                                     (999, b"ad"), (0, b"\x1bO"), (1000, b"A")),
+    "alt_with_sequences": reads((0, b"\x1b\x1b[A\x1b\x1bOB"), (0, b"\x1b\x1b[<0;5;5M"), (0, b"\x1b\x1b[M !!"),
+                                (10, b"\x1b"), (10, b"\x1b"), (10, b"[C")),
+    "tail_after_a_decided_esc": reads((0, b"\x1b"), (50, b"[A"), (0, b"\x1b"), (400, b"[M ab"), (0, b"\x1b"),
+                                      (50, b"]0;dw\x07w"), (0, b"\x1b\x1b"), (50, b"OA")),
+    "strings": reads((0, b"\x1b]0;my dw\x07"), (0, b"\x1bP>|tmux 3.3a\x1b\\"), (0, b"\x1bX sos \x9c"),
+                     (0, b"\x1b^pm\x1b\\\x1b_apc\x07"), (0, b"\x9d0;\xc4\x9c wasd\x9c"), (0, b"\x90dcs\x07\x98s\x1b\\"),
+                     (0, b"\x9epm\x07\x9fapc\x9cw")),
+    "strings_split_and_broken": reads((0, b"\x1b]52;c;"), (400, b"d2FzZA=="), (999, b"\x1b"), (10, b"\\s"),
+                                      (0, b"\x1b]0;d\x1b[A"), (0, b"\x1b]0;d\x1b\x1b"), (50, b"\x1bP"), (1000, b"wd")),
+}
+
+# The mixed target only takes choices from its bytes: any bytes make items.
+KEYS_MIX = {
+    "every_byte_once": bytes(range(256)),
+    "every_byte_backwards": bytes(range(255, -1, -1)),
+    "strides": bytes((i * 37 + 11) % 256 for i in range(512)),
 }
 
 # Screen target operations (see screen_fuzz.cpp): op byte, low 3 bits the kind.
@@ -108,4 +126,5 @@ def write(folder, seeds):
 
 
 write("keys", KEYS)
+write("keys_mix", KEYS_MIX)
 write("screen", SCREEN)
