@@ -50,22 +50,19 @@ int modifiersOf(DWORD state) {
 // comes as Alt with a key; Shift changes nothing of a character it does not make
 // (Shift+Enter is Enter, as a terminal cannot tell them apart).
 bool eventOf(const KEY_EVENT_RECORD& k, Event& event) {
-    switch (k.wVirtualKeyCode) {  // the grey arrows, and the keypad's with Num Lock off
-    case VK_UP:
-        event = Event::ofArrow(Event::Arrow::Up, modifiersOf(k.dwControlKeyState));
-        return true;
-    case VK_DOWN:
-        event = Event::ofArrow(Event::Arrow::Down, modifiersOf(k.dwControlKeyState));
-        return true;
-    case VK_LEFT:
-        event = Event::ofArrow(Event::Arrow::Left, modifiersOf(k.dwControlKeyState));
-        return true;
-    case VK_RIGHT:
-        event = Event::ofArrow(Event::Arrow::Right, modifiersOf(k.dwControlKeyState));
-        return true;
-    default:
-        break;
-    }
+    // The grey arrows, and the keypad's with Num Lock off.
+    static const struct {
+        WORD vk;
+        Event::Arrow arrow;
+    } arrows[] = {{VK_UP, Event::Arrow::Up},
+                  {VK_DOWN, Event::Arrow::Down},
+                  {VK_LEFT, Event::Arrow::Left},
+                  {VK_RIGHT, Event::Arrow::Right}};
+    for (const auto& key : arrows)
+        if (k.wVirtualKeyCode == key.vk) {
+            event = Event::ofArrow(key.arrow, modifiersOf(k.dwControlKeyState));
+            return true;
+        }
     const WCHAR ch = k.uChar.UnicodeChar;
     if (ch == 0 || ch > 0x7F) return false;  // a dead key, a key with no character, or none in ASCII
     if (const DWORD chord = k.dwControlKeyState & (kCtrl | kAlt)) {
