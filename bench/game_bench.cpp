@@ -203,11 +203,21 @@ const char* const TERMS[] = {"screen", "xterm-256color"};  // by the benchmark's
     std::exit(xo::run(1, argv));
 }
 
-// The kernel's word on the child: bytes it has read, and whether it is blocked in poll(2).
+// The kernel's word on the child: bytes it has read, and whether it is blocked
+// waiting for a key.
 struct ChildState {
     long readBytes = -1;
     bool polling = false;
 };
+
+// The system calls the C library's select() and poll() may make.
+#if defined(__x86_64__)
+constexpr long kPoll = 7, kPpoll = 271, kSelect = 23, kPselect = 270;
+#elif defined(__aarch64__)
+constexpr long kPoll = -2, kPpoll = 73, kSelect = -2, kPselect = 72;
+#else
+#error "which system calls wait for a key on this architecture?"
+#endif
 
 ChildState childState(pid_t pid) {
     ChildState state;
@@ -220,12 +230,13 @@ ChildState childState(pid_t pid) {
     std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
     long number = -1;
     syscall >> number;  // "running" when it is not in a system call
-    unsigned long long arg[3] = {};
-    syscall >> std::hex >> arg[0] >> arg[1] >> arg[2];
-    // Waiting for a key is a poll without end; one with a timeout of 0 only
-    // looks whether more bytes of a key are there, in the middle of reading it.
-    if (number == 7) state.polling = static_cast<int>(arg[2] & 0xffffffffu) < 0;  // poll
-    if (number == 271) state.polling = arg[2] == 0;                               // ppoll, no timespec
+    unsigned long long arg[5] = {};
+    for (auto& a : arg) syscall >> std::hex >> a;
+    // Waiting for a key is a wait without end; one with a time-out only looks
+    // whether more bytes of a key are there, in the middle of reading it.
+    if (number == kSelect || number == kPselect) state.polling = arg[4] == 0;  // no timeval or timespec
+    if (number == kPoll) state.polling = static_cast<int>(arg[2] & 0xffffffffu) < 0;  // timeout < 0
+    if (number == kPpoll) state.polling = arg[2] == 0;                                // no timespec
     return state;
 }
 

@@ -8,13 +8,14 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "ansi.h"
 #include "clock.h"
+#include "ready.h"
 
 namespace term {
 
@@ -58,15 +59,15 @@ bool writeWaiting(int fd, const char* bytes, size_t length, int waitMs) {
         }
         if (n < 0 && errno == EINTR) continue;
         if (n == 0) errno = EIO;
-        if (n == 0 || errno != EAGAIN) return false;
+        // The two are one on every system we know; POSIX lets them differ.
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return false;
         const int left = waitMs < 0 ? -1 : static_cast<int>(deadline - monotonicMillis());
         if (waitMs >= 0 && left <= 0) {
             errno = ETIMEDOUT;
             return false;
         }
-        pollfd out{fd, POLLOUT, 0};
-        const int ready = poll(&out, 1, left);
-        if (ready < 0 && errno != EINTR) return false;
+        Readiness ready;
+        if (waitReady(fd, true, -1, left, ready) < 0 && errno != EINTR) return false;
     }
     return true;
 }
@@ -229,6 +230,11 @@ void watchSignals() {
 
 void openWakePipe() {
     if (pipe(wakePipe) != 0) ttyDie(std::string("cannot watch for signals: ") + std::strerror(errno));
+    // The key reader waits on it with select(2), whose sets end at FD_SETSIZE:
+    // with every descriptor below taken (by whatever started us), say so.
+    if (!selectable(wakePipe[0]))
+        ttyDie("cannot watch for signals: descriptor " + std::to_string(wakePipe[0]) +
+               " is beyond select()'s FD_SETSIZE (" + std::to_string(FD_SETSIZE) + ")");
     for (int fd : wakePipe) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     for (int fd : wakePipe) fcntl(fd, F_SETFD, FD_CLOEXEC);
 }

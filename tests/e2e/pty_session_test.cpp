@@ -121,6 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "while read -r k v; do [ $k = flags: ] && [ $((0$v & 04000)) -ne 0 ] && echo nonblock; "
                 "done < /proc/$$/fdinfo/1; true", "nonblock"},
         Setting{"OpenFilesLimit", [](e2e::Options& o) { o.openFilesLimit = 5; }, "ulimit -n", "5"},
+        Setting{"TakenBelow", [](e2e::Options& o) { o.takenBelow = 10; },
+                "for fd in 3 4 5 6 7 8 9; do [ -e /proc/$$/fd/$fd ] || exit 1; done; echo taken", "taken"},
         Setting{"SetModes", [](e2e::Options& o) { o.setModes = [](termios& t) { t.c_iflag |= IGNCR; }; },
                 "stty -a | grep -q -- ' igncr' && echo igncr", "igncr"}),
     [](const auto& info) { return std::string(info.param.name); });
