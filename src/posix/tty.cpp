@@ -185,7 +185,7 @@ bool endsProcess(int sig) {
     case SIGURG:
     case SIGWINCH:
 #ifdef SIGINFO
-    case SIGINFO:
+    case SIGINFO:  // the BSDs' and macOS's Ctrl+T, ignored by default
 #endif
         return false;
     case SIGPIPE:
@@ -194,6 +194,14 @@ bool endsProcess(int sig) {
         return true;
     }
 }
+
+// The signals numbered below NSIG, a name every system we know has though
+// POSIX does not.
+#ifdef NSIG
+constexpr int SIGNALS_BELOW = NSIG;
+#else
+constexpr int SIGNALS_BELOW = 65;
+#endif
 
 bool ignoredAtStart(int sig) {
     struct sigaction old {};
@@ -208,11 +216,18 @@ void watchSignals() {
 
     sigset_t all;
     sigfillset(&all);
-    // Real-time signals included; the C library's own refuse and stay as they are.
-    // One ignored by whoever started us (nohup) stays ignored.
-    for (int sig = 1; sig < NSIG; sig++)
+    // Every signal by number, as each system has its own besides POSIX's
+    // (SIGPWR, SIGSTKFLT, SIGEMT...); the C library's own refuse and stay as
+    // they are. One ignored by whoever started us (nohup) stays ignored.
+    auto watch = [&all](int sig) {
         if (endsProcess(sig) && !ignoredAtStart(sig))
             handle(sig, onFatal, static_cast<int>(SA_RESETHAND | SA_ONSTACK), all);
+    };
+    for (int sig = 1; sig < SIGNALS_BELOW; sig++) watch(sig);
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+    // The real-time ones, which FreeBSD numbers past NSIG.
+    for (int sig = SIGRTMIN > SIGNALS_BELOW ? SIGRTMIN : SIGNALS_BELOW; sig <= SIGRTMAX; sig++) watch(sig);
+#endif
 
     sigset_t cont;
     sigemptyset(&cont);
@@ -224,6 +239,7 @@ void watchSignals() {
     handle(SIGCONT, onContinue, SA_RESTART, tstp);
     sigset_t none;
     sigemptyset(&none);
+    // No POSIX.1-2017 name either, but every system with TIOCGWINSZ has it.
     handle(SIGWINCH, onResize, SA_RESTART, none);
     signal(SIGPIPE, SIG_IGN);
 }
@@ -248,6 +264,11 @@ void enterGameModes() {
     gameModes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IGNCR | INLCR | IXON);
     // The renderer moves with CR; left turned into a newline, it would move down too.
     gameModes.c_oflag &= ~static_cast<tcflag_t>(OCRNL);
+#ifdef NOKERNINFO
+    // Ctrl+T on the BSDs and macOS: the tty would print its status line into
+    // the drawing. The SIGINFO that comes with it is ignored.
+    gameModes.c_lflag |= NOKERNINFO;
+#endif
     gameModes.c_cc[VMIN] = 1;
     gameModes.c_cc[VTIME] = 0;
     // Recorded before the change, so that a signal just after it still undoes
@@ -363,6 +384,8 @@ void ttyKeepBelow(int inkBottom, int rows) {
 
 bool writeAll(int fd, const std::string& bytes) { return writeWaiting(fd, bytes.data(), bytes.size(), -1); }
 
+// TIOCGWINSZ is no POSIX.1-2017 name (POSIX.1-2024 has tcgetwinsize), but
+// Linux, macOS and the BSDs all have it, with this meaning.
 bool ttySize(int& columns, int& rows) {
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 && ioctl(STDIN_FILENO, TIOCGWINSZ, &size) != 0)
