@@ -36,7 +36,12 @@ e2e::Options gameOptions(long frozenAt) {
 
     // The clock the game seeds its generator from stands still at `frozenAt`
     // (the preloaded fixed_time library); the game itself knows nothing of it.
-    o.env = {std::string("LD_PRELOAD=") + XO_FIXED_TIME, "XO_FIXED_TIME=" + std::to_string(frozenAt)};
+    // XO_E2E_PRELOAD names more, as the test command's run with poll()
+    // answering as macOS's does.
+    std::string preload = std::string("LD_PRELOAD=") + XO_FIXED_TIME;
+    const char* more = std::getenv("XO_E2E_PRELOAD");
+    if (more && *more) preload += std::string(":") + more;
+    o.env = {preload, "XO_FIXED_TIME=" + std::to_string(frozenAt)};
     return o;
 }
 

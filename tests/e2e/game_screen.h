@@ -38,7 +38,8 @@ constexpr long kNewYear2026 = 1767225600;
 // `frozenAt` (seconds since the epoch), so the generator's seed is known.
 // The program is the build's x-and-0, or the command line in the environment
 // variable X_AND_0 (words split on spaces); X_AND_0_SYNC=screen makes the
-// driver only look at the screen.
+// driver only look at the screen. XO_E2E_PRELOAD adds libraries to preload
+// into the game, besides the clock's.
 e2e::Options gameOptions(long frozenAt = kNewYear2026);
 
 // Waits for the title screen, and for the game to wait on it.
