@@ -94,6 +94,7 @@ void openConsole() {
     ttyKeepDescriptors();
     renderer.setBce(terminalHasBce());
     ttyOpen(closeConsole);
+    renderer.setLineFeedReturns(ttyLineFeedReturns());  // in the modes the game runs in
     fitTerminal();
     mouseWanted = mouseAllowed && isatty(STDIN_FILENO);
     input.setWakeFd(ttyWakeFd());

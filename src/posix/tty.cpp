@@ -372,7 +372,7 @@ void ttyKeepBelow(int inkBottom, int rows) {
     if (inkBottom >= 0 && inkBottom < rows)
         bytes += ansi::cup(0, inkBottom);
     else if (inkBottom >= 0)
-        bytes += ansi::cup(0, rows - 1) + ansi::CR + ansi::LF;
+        bytes += ansi::cup(0, rows - 1) + ansi::LF;
     const int slot = 1 - leaveSlot;
     if (bytes.size() > sizeof leaveBytes[slot]) return;
     bytes.copy(leaveBytes[slot], bytes.size());
@@ -383,6 +383,11 @@ void ttyKeepBelow(int inkBottom, int rows) {
 }
 
 bool writeAll(int fd, const std::string& bytes) { return writeWaiting(fd, bytes.data(), bytes.size(), -1); }
+
+bool ttyLineFeedReturns() {
+    termios modes{};
+    return tcgetattr(STDOUT_FILENO, &modes) == 0 && (modes.c_oflag & OPOST) && (modes.c_oflag & ONLCR);
+}
 
 // TIOCGWINSZ is no POSIX.1-2017 name (POSIX.1-2024 has tcgetwinsize), but
 // Linux, macOS and the BSDs all have it, with this meaning.
