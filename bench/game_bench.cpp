@@ -2,10 +2,12 @@
 // played, key by key.
 //
 // Each iteration starts the real game (its main(), the real console layer) in
-// a child process whose standard input is a pseudo-terminal, 80x24, and whose
-// standard output is a SOCK_SEQPACKET socket: every write(2) arrives as one
-// message, so write calls and bytes are counted exactly. The parent types the
-// keys, each once the game has read the one before and is blocked waiting again.
+// a child process whose standard input and output are a pseudo-terminal, 80x24,
+// as in a terminal window. The bytes counted are those the terminal gets, read
+// from the pty's master after the tty's own output processing (a CR added to
+// each LF); the write(2) calls are the kernel's count of the child's
+// (/proc/PID/io). The parent types the keys, each once the game has read the
+// one before and is blocked waiting again.
 // The game is played twice: with TERM naming a terminal that has BCE, and with
 // one that has not (GNU screen), where every blank must be painted.
 //
@@ -18,6 +20,7 @@
 //  - a fixed seed for the computer's moves, so that every run plays the same.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -32,9 +35,10 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/mman.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,18 +98,19 @@ struct Snapshot {
 Snapshot lastFrame;
 long frameStarted = 0;
 
-// Text the game writes, counted on its way into the layer's screen stream.
+// Text the game writes, counted on its way into the layer's screen stream as
+// the terminal would get it from a naive console: each LF with the CR the tty adds.
 class NaiveText : public std::streambuf {
 public:
     explicit NaiveText(std::streambuf* layer) : layer_(layer) {}
 
 protected:
     int_type overflow(int_type c) override {
-        if (!traits_type::eq_int_type(c, traits_type::eof())) shared->naiveBytes += 1;
+        if (!traits_type::eq_int_type(c, traits_type::eof())) shared->naiveBytes += c == '\n' ? 2 : 1;
         return layer_->sputc(traits_type::to_char_type(c));
     }
     std::streamsize xsputn(const char* s, std::streamsize n) override {
-        shared->naiveBytes += n;
+        shared->naiveBytes += n + std::count(s, s + n, '\n');
         return layer_->sputn(s, n);
     }
 
@@ -203,11 +208,22 @@ const char* const TERMS[] = {"screen", "xterm-256color"};  // by the benchmark's
     std::exit(xo::run(1, argv));
 }
 
-// The kernel's word on the child: bytes it has read, and whether it is blocked in poll(2).
+// The kernel's word on the child: what it has read and written, and whether
+// it is blocked waiting for a key.
 struct ChildState {
     long readBytes = -1;
-    bool polling = false;
+    long writes = -1;  // write(2) calls
+    bool waiting = false;
 };
+
+// The system calls the C library's select() and poll() may make.
+#if defined(__x86_64__)
+constexpr long kPoll = 7, kPpoll = 271, kSelect = 23, kPselect = 270;
+#elif defined(__aarch64__)
+constexpr long kPoll = -2, kPpoll = 73, kSelect = -2, kPselect = 72;
+#else
+#error "which system calls wait for a key on this architecture?"
+#endif
 
 ChildState childState(pid_t pid) {
     ChildState state;
@@ -216,16 +232,18 @@ ChildState childState(pid_t pid) {
         long value;
         io >> value;
         if (name == "rchar:") state.readBytes = value;
+        if (name == "syscw:") state.writes = value;
     }
     std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
     long number = -1;
     syscall >> number;  // "running" when it is not in a system call
-    unsigned long long arg[3] = {};
-    syscall >> std::hex >> arg[0] >> arg[1] >> arg[2];
-    // Waiting for a key is a poll without end; one with a timeout of 0 only
-    // looks whether more bytes of a key are there, in the middle of reading it.
-    if (number == 7) state.polling = static_cast<int>(arg[2] & 0xffffffffu) < 0;  // poll
-    if (number == 271) state.polling = arg[2] == 0;                               // ppoll, no timespec
+    unsigned long long arg[5] = {};
+    for (auto& a : arg) syscall >> std::hex >> a;
+    // Waiting for a key is a wait without end; one with a time-out only looks
+    // whether more bytes of a key are there, in the middle of reading it.
+    if (number == kSelect || number == kPselect) state.waiting = arg[4] == 0;  // no timeval or timespec
+    if (number == kPoll) state.waiting = static_cast<int>(arg[2] & 0xffffffffu) < 0;  // timeout < 0
+    if (number == kPpoll) state.waiting = arg[2] == 0;                                // no timespec
     return state;
 }
 
@@ -236,7 +254,7 @@ public:
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
-        for (int fd : {master_, slave_, frames_, gameEnd_})
+        for (int fd : {master_, slave_})
             if (fd >= 0) close(fd);
     }
 
@@ -245,20 +263,14 @@ public:
         size.ws_col = 80;
         size.ws_row = 24;
         if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return "openpty failed";
-        int ends[2];
-        if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return "socketpair failed";
-        frames_ = ends[0];
-        gameEnd_ = ends[1];
+        if (fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK) != 0) return "fcntl failed";
         std::fflush(nullptr);  // nothing of ours may be flushed again by the child
         pid_ = fork();
         if (pid_ < 0) return "fork failed";
         if (pid_ == 0) {
             close(master_);
-            close(frames_);
-            runGame(slave_, gameEnd_, term);
+            runGame(slave_, slave_, term);
         }
-        close(gameEnd_);
-        gameEnd_ = -1;
         return "";
     }
 
@@ -267,7 +279,7 @@ public:
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (std::chrono::steady_clock::now() < giveUp) {
             const ChildState state = childState(pid_);
-            if (state.readBytes >= readBytes && state.polling) return true;
+            if (state.readBytes >= readBytes && state.waiting) return true;
             std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
         return false;
@@ -276,8 +288,13 @@ public:
     bool waitForExit() {
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (std::chrono::steady_clock::now() < giveUp) {
-            int status;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            // Ended, but not yet reaped: its count of writes can still be read.
+            siginfo_t info{};
+            if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                info.si_pid == pid_) {
+                exitWrites_ = childState(pid_).writes;
+                int status;
+                waitpid(pid_, &status, 0);
                 pid_ = -1;
                 return WIFEXITED(status) && WEXITSTATUS(status) == 0;
             }
@@ -288,13 +305,17 @@ public:
 
     long readBytes() const { return childState(pid_).readBytes; }
 
-    // The write(2) calls the game has made since the last call, and their bytes.
+    // The write(2) calls the game has made since the last call, and the bytes
+    // the terminal has got from them.
     void drain(long& writes, long& bytes) {
+        const long writesNow = pid_ > 0 ? childState(pid_).writes : exitWrites_;
+        writes += writesNow - writesSoFar_;
+        writesSoFar_ = writesNow;
         char buffer[1 << 16];
-        for (;;) {
-            const ssize_t n = recv(frames_, buffer, sizeof buffer, MSG_DONTWAIT);
+        // Polling the master first moves all that the tty holds into it.
+        for (pollfd p{master_, POLLIN, 0}; poll(&p, 1, 0) > 0 && (p.revents & POLLIN);) {
+            const ssize_t n = read(master_, buffer, sizeof buffer);
             if (n <= 0) return;
-            writes++;
             bytes += n;
         }
     }
@@ -305,7 +326,9 @@ public:
 
 private:
     pid_t pid_ = -1;
-    int master_ = -1, slave_ = -1, frames_ = -1, gameEnd_ = -1;
+    int master_ = -1, slave_ = -1;
+    long writesSoFar_ = 0;
+    long exitWrites_ = 0;
 };
 
 std::string describe(const std::vector<Key>& keys, size_t i) {

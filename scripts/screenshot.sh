@@ -70,22 +70,24 @@ xdotool mousemove --sync 10 10 # keys go where the pointer is: no window manager
 # ---- knowing when the game has dealt with a key ------------------------------
 
 case $(uname -m) in
-  x86_64) sys_read=0 sys_poll=7 sys_ppoll=271 ;;
-  aarch64) sys_read=63 sys_poll=-2 sys_ppoll=73 ;;
+  x86_64) sys_read=0 sys_poll=7 sys_ppoll=271 sys_select=23 sys_pselect=270 ;;
+  aarch64) sys_read=63 sys_poll=-2 sys_ppoll=73 sys_select=-2 sys_pselect=72 ;;
   *) die "which system calls wait for a key on $(uname -m)?" ;;
 esac
 
 switches() { sed -n 's/^voluntary_ctxt_switches:\s*//p' "/proc/$pid/status"; }
 
-# The game sleeps until the next key: in read(2) on its input, or in a poll
-# without a time-out (a poll with one is still telling Esc from a sequence).
+# The game sleeps until the next key: in read(2) on its input, or in a select
+# or poll without a time-out (one with a time-out is still telling Esc from a
+# sequence).
 blocked_on_keys() {
-  local nr a0 a2
-  read -r nr a0 _ a2 _ <"/proc/$pid/syscall" || return 1
+  local nr a0 a2 a4
+  read -r nr a0 _ a2 _ a4 _ <"/proc/$pid/syscall" || return 1
   case $nr in
     "$sys_read") [ $((a0)) -eq 0 ] ;;
     "$sys_poll") [ $((a2 & 0xffffffff)) -ge $((0x80000000)) ] ;;
     "$sys_ppoll") [ $((a2)) -eq 0 ] ;;
+    "$sys_select" | "$sys_pselect") [ $((a4)) -eq 0 ] ;;
     *) return 1 ;;
   esac
 }

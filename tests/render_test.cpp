@@ -145,11 +145,13 @@ struct MotionCase {
     std::vector<Text> before;  // drawn, then the caret, as the terminal shows them
     std::vector<Text> after;   // then drawn, the last one placing the caret
     const char* bytes;
+    bool lineFeedReturns = false;  // the tty adds a CR to each LF (ONLCR)
 };
 
 class MotionTest : public RendererTest, public ::testing::WithParamInterface<MotionCase> {};
 
 TEST_P(MotionTest, TakesTheShortestWay) {
+    renderer.setLineFeedReturns(GetParam().lineFeedReturns);
     for (const Text& t : GetParam().before) text(t.x, t.y, t.attr, t.s);
     renderer.frame(screen);
     for (const Text& t : GetParam().after) text(t.x, t.y, t.attr, t.s);
@@ -193,7 +195,24 @@ INSTANTIATE_TEST_SUITE_P(
         MotionCase{"ABlankInAnotherBackgroundSetsOnlyThat",
                    {{0, 5, 0x0f, "ab"}},
                    {{1, 5, 0x7e, " "}, {2, 5, 0x0e, ""}},
-                   "\b\x1b[47m "}),
+                   "\b\x1b[47m "},
+        // Where the tty adds a CR to each LF, an LF alone goes to column 0 of
+        // the next row, and costs the two bytes the terminal gets.
+        MotionCase{
+            "NextRowColumnZeroWhereTheTtyAddsCr", {{10, 5, 0x0e, ""}}, {{0, 6, 0x0e, "X"}}, "\nX", true},
+        MotionCase{
+            "NearColumnZeroBelowWhereTheTtyAddsCr", {{10, 5, 0x0e, ""}}, {{1, 6, 0x0e, "X"}}, "\n X", true},
+        MotionCase{"ColumnZeroTwoRowsBelowWhereTheTtyAddsCr",
+                   {{10, 5, 0x0e, ""}},
+                   {{0, 7, 0x0e, "X"}},
+                   "\x1b[8HX",
+                   true},
+        MotionCase{"PastTheRightEdgeWhereTheTtyAddsCr",
+                   {{0, 5, 0x0e, ""}},
+                   {{79, 5, 0x0e, "a"}, {0, 6, 0x0e, "b"}},
+                   "\x1b[79Ca\nb",
+                   true},
+        MotionCase{"SameRowWhereTheTtyAddsCr", {{10, 5, 0x0e, ""}}, {{0, 5, 0x0e, "X"}}, "\rX", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -20,3 +20,8 @@ CC=clang CXX=clang++ cmake --preset release -B build/package-clang -DXO_TESTS=ON
 cmake --build build/package-clang --target x-and-0 xo_hardening_probe
 echo "clang's game:"
 bash tests/package/hardening.sh build/package-clang/tests/package/xo_hardening_probe build/package-clang/x-and-0
+
+# What both release builds import from the C library: POSIX.1-2017 and helpers only.
+for game in build/package/x-and-0 build/package-clang/x-and-0; do
+  bash tests/imports/check.sh tests/imports/c_library.txt "$game"
+done

@@ -25,7 +25,7 @@ constexpr char CUD = 'B';  // CSI n B, down
 constexpr char CUF = 'C';  // CSI n C, right
 constexpr char CUB = 'D';  // CSI n D, left
 constexpr char CR = '\r';  // to column 0, also from just past the right edge
-constexpr char LF = '\n';  // down; the tty may add a CR, so only sent at column 0
+constexpr char LF = '\n';  // down; to column 0 as well where the tty adds a CR (ONLCR)
 constexpr char BS = '\b';  // left, never past column 0
 
 // CUP to a 0-based position, in its shortest form.

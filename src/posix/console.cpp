@@ -103,6 +103,7 @@ void openConsole() {
     ttyKeepDescriptors();
     renderer.setBce(terminalHasBce());
     ttyOpen(closeConsole);
+    renderer.setLineFeedReturns(ttyLineFeedReturns());  // in the modes the game runs in
     fitTerminal();
     mouseWanted = mouseAllowed && isatty(STDIN_FILENO) && !insideGnuScreen();
     input.setWakeFd(ttyWakeFd());

@@ -2,8 +2,9 @@
 
 #include <cerrno>
 
-#include <poll.h>
 #include <unistd.h>
+
+#include "ready.h"
 
 namespace term {
 
@@ -305,18 +306,18 @@ bool KeyDecoder::pop(Event& event) {
 }
 
 int TerminalSource::wait(Millis timeout, Ready& ready) {
-    pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-    const int n = poll(fds, wakeFd_ >= 0 ? 2 : 1, timeout < 0 ? -1 : static_cast<int>(timeout));
-    ready.bytes = n > 0 && fds[0].revents != 0;
-    ready.wake = n > 0 && wakeFd_ >= 0 && fds[1].revents != 0;
+    Readiness found;
+    const int n = waitReady(fd_, false, wakeFd_, timeout, found);
+    ready.bytes = found.fd;
+    ready.wake = found.wake;
     return n;
 }
 
 long TerminalSource::read(unsigned char* bytes, std::size_t size) { return ::read(fd_, bytes, size); }
 
 bool TerminalSource::pending() {
-    pollfd in{fd_, POLLIN, 0};
-    return poll(&in, 1, 0) > 0;
+    Readiness found;
+    return waitReady(fd_, false, -1, 0, found) > 0;
 }
 
 // Reads what is waiting, all of a sequence that the size of one read would

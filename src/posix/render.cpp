@@ -34,10 +34,6 @@ std::string relative(int n, char final) {
     return ansi::CSI + (n == 1 ? std::string() : std::to_string(n)) + final;
 }
 
-void keepShorter(std::string& best, std::string candidate) {
-    if (candidate.size() < best.size()) best = std::move(candidate);
-}
-
 std::string vertical(int dy) {
     return dy == 0 ? "" : relative(dy < 0 ? -dy : dy, dy < 0 ? ansi::CUU : ansi::CUD);
 }
@@ -116,7 +112,7 @@ void Renderer::draw(const Screen& screen, int x, int y, std::string& out) {
     const std::string colour = attr == penAttr_ ? "" : sgr(attr, penAttr_);
     // Moving may rewrite cells, in the pen's colours: try it before and after the change.
     std::string best = motion(screen, x, y, penAttr_) + colour;
-    if (!colour.empty()) keepShorter(best, colour + motion(screen, x, y, attr));
+    if (!colour.empty()) keepCheaper(best, colour + motion(screen, x, y, attr));
     out += best;
     out += want.ch;
     penAttr_ = attr;
@@ -132,14 +128,27 @@ std::string Renderer::motion(const Screen& screen, int x, int y, int pen) const 
     std::string best = ansi::cup(x, y);
     if (cursorY_ < 0) return best;
     const int dy = y - cursorY_;
-    if (cursorX_ >= 0) keepShorter(best, vertical(dy) + along(screen, cursorX_, x, y, pen));
-    std::string fromColumn0(cursorX_ == 0 ? 0 : 1, ansi::CR);
-    const std::string down = vertical(dy);
-    fromColumn0 += dy > 0 && dy < static_cast<int>(down.size())
-                       ? std::string(static_cast<std::size_t>(dy), ansi::LF)
-                       : down;
-    keepShorter(best, fromColumn0 + along(screen, 0, x, y, pen));
+    const std::string vertically = vertical(dy);
+    if (cursorX_ >= 0) keepCheaper(best, vertically + along(screen, cursorX_, x, y, pen));
+    // By column 0: a CR, then up or down; or down by LFs, where a tty that
+    // adds the CR to each takes the caret to column 0 by itself.
+    const std::string cr(cursorX_ == 0 ? 0 : 1, ansi::CR);
+    const std::string fromColumn0 = along(screen, 0, x, y, pen);
+    keepCheaper(best, cr + vertically + fromColumn0);
+    if (dy > 0)
+        keepCheaper(best, (lineFeedReturns_ ? std::string() : cr) +
+                              std::string(static_cast<std::size_t>(dy), ansi::LF) + fromColumn0);
     return best;
+}
+
+// Bytes as the terminal gets them: a tty that adds a CR to each LF sends two.
+std::size_t Renderer::cost(const std::string& bytes) const {
+    const auto lineFeeds = std::count(bytes.begin(), bytes.end(), ansi::LF);
+    return bytes.size() + (lineFeedReturns_ ? static_cast<std::size_t>(lineFeeds) : 0);
+}
+
+void Renderer::keepCheaper(std::string& best, std::string candidate) const {
+    if (cost(candidate) < cost(best)) best = std::move(candidate);
 }
 
 // Along row y from one column to another: CUF / CUB, backspaces, or the cells

@@ -27,6 +27,10 @@ public:
     // Whether erasing fills with the background in force (BCE). Without it,
     // blanks are painted as spaces in their colours. Takes effect at the next repaint.
     void setBce(bool bce) { bce_ = bce; }
+    // Whether the tty turns each LF into CR LF (ONLCR): then an LF alone takes
+    // the cursor to column 0 of the next row, and a CR before it would reach
+    // the terminal twice.
+    void setLineFeedReturns(bool returns) { lineFeedReturns_ = returns; }
     // The terminal's size; a change (or the first frame) repaints everything.
     void setSize(int columns, int rows);
     // Forget what the terminal shows, e.g. after the game was suspended.
@@ -40,6 +44,8 @@ private:
     std::string motion(const Screen& screen, int x, int y, int pen) const;
     std::string along(const Screen& screen, int from, int to, int y, int pen) const;
     bool canRewrite(const Screen& screen, int from, int to, int y, int pen) const;
+    std::size_t cost(const std::string& bytes) const;
+    void keepCheaper(std::string& best, std::string candidate) const;
     std::size_t index(int x, int y) const { return static_cast<std::size_t>(y * keptColumns_ + x); }
     Glyph& shown(int x, int y) { return shown_[index(x, y)]; }
     const Glyph& shown(int x, int y) const { return shown_[index(x, y)]; }
@@ -51,11 +57,12 @@ private:
     int keptRows_ = 0;
     int columns_ = 80;  // the terminal's size
     int rows_ = 24;
-    bool bce_ = false;   // unknown terminals are taken to have no BCE
-    bool fresh_ = true;  // nothing known of the terminal's contents
-    int penAttr_ = -1;   // the terminal's colours in force, -1 when unknown
-    int cursorX_ = -1;   // where the terminal's cursor is, -1 when unknown;
-    int cursorY_ = -1;   // a known row with an unknown column is just past the right edge
+    bool bce_ = false;              // unknown terminals are taken to have no BCE
+    bool lineFeedReturns_ = false;  // a file or socket gets the bytes as they are
+    bool fresh_ = true;             // nothing known of the terminal's contents
+    int penAttr_ = -1;              // the terminal's colours in force, -1 when unknown
+    int cursorX_ = -1;              // where the terminal's cursor is, -1 when unknown;
+    int cursorY_ = -1;              // a known row with an unknown column is just past the right edge
 };
 
 // The SGR sequence for a console attribute, as 16 ANSI colours.

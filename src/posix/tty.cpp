@@ -8,13 +8,14 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "ansi.h"
 #include "clock.h"
+#include "ready.h"
 
 namespace term {
 
@@ -58,15 +59,15 @@ bool writeWaiting(int fd, const char* bytes, size_t length, int waitMs) {
         }
         if (n < 0 && errno == EINTR) continue;
         if (n == 0) errno = EIO;
-        if (n == 0 || errno != EAGAIN) return false;
+        // The two are one on every system we know; POSIX lets them differ.
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return false;
         const int left = waitMs < 0 ? -1 : static_cast<int>(deadline - monotonicMillis());
         if (waitMs >= 0 && left <= 0) {
             errno = ETIMEDOUT;
             return false;
         }
-        pollfd out{fd, POLLOUT, 0};
-        const int ready = poll(&out, 1, left);
-        if (ready < 0 && errno != EINTR) return false;
+        Readiness ready;
+        if (waitReady(fd, true, -1, left, ready) < 0 && errno != EINTR) return false;
     }
     return true;
 }
@@ -214,7 +215,7 @@ bool endsProcess(int sig) {
     case SIGURG:
     case SIGWINCH:
 #ifdef SIGINFO
-    case SIGINFO:
+    case SIGINFO:  // the BSDs' and macOS's Ctrl+T, ignored by default
 #endif
         return false;
     case SIGPIPE:
@@ -223,6 +224,14 @@ bool endsProcess(int sig) {
         return true;
     }
 }
+
+// The signals numbered below NSIG, a name every system we know has though
+// POSIX does not.
+#ifdef NSIG
+constexpr int SIGNALS_BELOW = NSIG;
+#else
+constexpr int SIGNALS_BELOW = 65;
+#endif
 
 bool ignoredAtStart(int sig) {
     struct sigaction old {};
@@ -237,11 +246,18 @@ void watchSignals() {
 
     sigset_t all;
     sigfillset(&all);
-    // Real-time signals included; the C library's own refuse and stay as they are.
-    // One ignored by whoever started us (nohup) stays ignored.
-    for (int sig = 1; sig < NSIG; sig++)
+    // Every signal by number, as each system has its own besides POSIX's
+    // (SIGPWR, SIGSTKFLT, SIGEMT...); the C library's own refuse and stay as
+    // they are. One ignored by whoever started us (nohup) stays ignored.
+    auto watch = [&all](int sig) {
         if (endsProcess(sig) && !ignoredAtStart(sig))
             handle(sig, onFatal, static_cast<int>(SA_RESETHAND | SA_ONSTACK), all);
+    };
+    for (int sig = 1; sig < SIGNALS_BELOW; sig++) watch(sig);
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+    // The real-time ones, which FreeBSD numbers past NSIG.
+    for (int sig = SIGRTMIN > SIGNALS_BELOW ? SIGRTMIN : SIGNALS_BELOW; sig <= SIGRTMAX; sig++) watch(sig);
+#endif
 
     // Ctrl+Z always suspends; the two others stay ignored where whoever
     // started us ignores them, to let a background job draw.
@@ -254,12 +270,18 @@ void watchSignals() {
     handle(SIGCONT, onContinue, SA_RESTART, stops);
     sigset_t none;
     sigemptyset(&none);
+    // No POSIX.1-2017 name either, but every system with TIOCGWINSZ has it.
     handle(SIGWINCH, onResize, SA_RESTART, none);
     signal(SIGPIPE, SIG_IGN);
 }
 
 void openWakePipe() {
     if (pipe(wakePipe) != 0) ttyDie(std::string("cannot watch for signals: ") + std::strerror(errno));
+    // The key reader waits on it with select(2), whose sets end at FD_SETSIZE:
+    // with every descriptor below taken (by whatever started us), say so.
+    if (!selectable(wakePipe[0]))
+        ttyDie("cannot watch for signals: descriptor " + std::to_string(wakePipe[0]) +
+               " is beyond select()'s FD_SETSIZE (" + std::to_string(FD_SETSIZE) + ")");
     for (int fd : wakePipe) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     for (int fd : wakePipe) fcntl(fd, F_SETFD, FD_CLOEXEC);
 }
@@ -273,6 +295,11 @@ void enterGameModes() {
     gameModes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IGNCR | INLCR | IXON);
     // The renderer moves with CR; left turned into a newline, it would move down too.
     gameModes.c_oflag &= ~static_cast<tcflag_t>(OCRNL);
+#ifdef NOKERNINFO
+    // Ctrl+T on the BSDs and macOS: the tty would print its status line into
+    // the drawing. The SIGINFO that comes with it is ignored.
+    gameModes.c_lflag |= NOKERNINFO;
+#endif
     gameModes.c_cc[VMIN] = 1;
     gameModes.c_cc[VTIME] = 0;
     // Recorded before the change, so that a signal just after it still undoes
@@ -377,7 +404,7 @@ void ttyKeepBelow(int inkBottom, int rows) {
     if (inkBottom >= 0 && inkBottom < rows)
         bytes += ansi::cup(0, inkBottom);
     else if (inkBottom >= 0)
-        bytes += ansi::cup(0, rows - 1) + ansi::CR + ansi::LF;
+        bytes += ansi::cup(0, rows - 1) + ansi::LF;
     const int slot = 1 - leaveSlot;
     if (bytes.size() > sizeof leaveBytes[slot]) return;
     bytes.copy(leaveBytes[slot], bytes.size());
@@ -389,6 +416,13 @@ void ttyKeepBelow(int inkBottom, int rows) {
 
 bool writeAll(int fd, const std::string& bytes) { return writeWaiting(fd, bytes.data(), bytes.size(), -1); }
 
+bool ttyLineFeedReturns() {
+    termios modes{};
+    return tcgetattr(STDOUT_FILENO, &modes) == 0 && (modes.c_oflag & OPOST) && (modes.c_oflag & ONLCR);
+}
+
+// TIOCGWINSZ is no POSIX.1-2017 name (POSIX.1-2024 has tcgetwinsize), but
+// Linux, macOS and the BSDs all have it, with this meaning.
 bool ttySize(int& columns, int& rows) {
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 && ioctl(STDIN_FILENO, TIOCGWINSZ, &size) != 0)

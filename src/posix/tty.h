@@ -35,6 +35,9 @@ void ttyKeepModesOff(const char* bytes);
 // with errno telling why when it fails.
 bool writeAll(int fd, const std::string& bytes);
 bool ttySize(int& columns, int& rows);
+// Whether the tty turns each LF written into CR LF (OPOST and ONLCR), so that
+// an LF alone takes the caret to column 0 of the next row.
+bool ttyLineFeedReturns();
 
 // A descriptor that becomes readable when a signal asks for a repaint.
 int ttyWakeFd();

@@ -49,8 +49,29 @@ unhide() {
   rm -rf "$work/overlay"
 }
 
-# case: packages hidden | what XO_TESTS=ON must say, or "configures"
-while IFS='|' read -r name hidden asked; do
+# What configuring the tests must say, or "configures", with these arguments.
+configure_tests() {
+  local asked=$1
+  shift
+  out=$("$cmake" -S "$source_dir" -B "$build-tests" -DXO_TESTS=ON "$@" 2>&1) && status=0 || status=$?
+  if [ "$asked" == configures ]; then
+    [ "$status" -eq 0 ] || fail "$name: the tests do not configure ($*):"$'\n'"$out"
+    if [ $# -gt 0 ]; then
+      listed=$( (cd "$build-tests" && "$(dirname "$cmake")/ctest" -N) 2>&1) || true
+      grep -q ' e2e\.only_on_linux$' <<<"$listed" ||
+        fail "$name: without the Linux-only tests, no test says they are skipped:"$'\n'"$listed"
+    fi
+  elif [ "$status" -eq 0 ]; then
+    fail "$name: the tests configure with $hidden hidden ($*)"
+  elif ! grep -qF "$asked" <<<"$out"; then
+    fail "$name: configuring the tests ($*) fails without naming $asked:"$'\n'"$out"
+  fi
+  rm -rf "$build-tests"
+}
+
+# case: packages hidden | what XO_TESTS=ON must say, or "configures" | the
+# same as a system other than Linux has it, without the Linux-only tests
+while IFS='|' read -r name hidden asked elsewhere; do
   echo "== $name"
   # shellcheck disable=SC2086
   [ -z "$hidden" ] || hide $hidden
@@ -68,22 +89,15 @@ while IFS='|' read -r name hidden asked; do
     [ -z "$built" ] || fail "$name: more than the game was built: $built"
   fi
 
-  # The tests asked for.
-  out=$("$cmake" -S "$source_dir" -B "$build-tests" -DXO_TESTS=ON 2>&1) && status=0 || status=$?
-  if [ "$asked" == configures ]; then
-    [ "$status" -eq 0 ] || fail "$name: the tests do not configure:"$'\n'"$out"
-  elif [ "$status" -eq 0 ]; then
-    fail "$name: the tests configure with $hidden hidden"
-  elif ! grep -qF "$asked" <<<"$out"; then
-    fail "$name: configuring the tests fails without naming $asked:"$'\n'"$out"
-  fi
-
+  # The tests asked for, on Linux and as elsewhere: the unit tests need
+  # GoogleTest alone, and ctest says why the others are skipped.
+  configure_tests "$asked"
+  configure_tests "$elsewhere" -DXO_LINUX_TESTS=OFF
   [ -z "$hidden" ] || unhide
-  rm -rf "$build-tests"
 done <<TABLE
-none|$googletest $others|Debian: libgtest-dev
-googletest only|$others|Debian: libvterm-dev
-all||configures
+none|$googletest $others|Debian: libgtest-dev|Debian: libgtest-dev
+googletest only|$others|Debian: libvterm-dev|configures
+all||configures|configures
 TABLE
 
 # cpack on the last build, each packing tool hidden in turn.

@@ -40,7 +40,12 @@ e2e::Options gameOptions(long frozenAt) {
     o.sync = game().sync;
     // The clock the game seeds its generator from stands still at `frozenAt`
     // (the preloaded fixed_time library); the game itself knows nothing of it.
-    if (!game().preload.empty()) o.env = {"LD_PRELOAD=" + game().preload};
+    // XO_E2E_PRELOAD names more, as the test command's run with poll()
+    // answering as macOS's does.
+    std::string preload = game().preload;
+    const char* more = std::getenv("XO_E2E_PRELOAD");
+    if (more && *more) preload += (preload.empty() ? "" : ":") + std::string(more);
+    if (!preload.empty()) o.env = {"LD_PRELOAD=" + preload};
     o.env.push_back("XO_FIXED_TIME=" + std::to_string(frozenAt));
     return o;
 }

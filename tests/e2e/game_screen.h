@@ -52,6 +52,7 @@ void useGame(Game game);
 
 // Options to run the game in an 80x24 terminal with its clock frozen at
 // `frozenAt` (seconds since the epoch), so the generator's seed is known.
+// XO_E2E_PRELOAD adds libraries to preload into the game, besides the clock's.
 e2e::Options gameOptions(long frozenAt = kNewYear2026);
 
 // Waits for the title screen, and for the game to wait on it.

@@ -5,6 +5,7 @@
 // the caret at column 0 of the row below the drawing (row 9 for the title or a
 // round), where the shell's "Terminated" or the game's message then appears.
 #include <signal.h>
+#include <sys/select.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -335,6 +336,16 @@ INSTANTIATE_TEST_SUITE_P(
         // `ulimit -n 4`: no descriptors left for the pipe that signals wake the game by.
         Environment{"NoDescriptorForTheWakePipe", [](e2e::Options& o) { o.openFilesLimit = 4; },
                     "x-and-0: cannot watch for signals: ", {0, 0}},
+        // Started with every descriptor below FD_SETSIZE taken: the key reader
+        // could not wait on the wake-up pipe with select(), and says so.
+        Environment{"EveryDescriptorBelowFdSetSizeTaken",
+                    [](e2e::Options& o) {
+                        o.openFilesLimit = FD_SETSIZE + 64;
+                        o.takenBelow = FD_SETSIZE;
+                    },
+                    "x-and-0: cannot watch for signals: descriptor " + std::to_string(FD_SETSIZE) +
+                        " is beyond select()'s FD_SETSIZE (" + std::to_string(FD_SETSIZE) + ")\n",
+                    {0, 0}},
         // `x-and-0 >&-`: nothing could be shown, so nothing is done. Run without
         // a preload, which could open a file of its own before the game starts and
         // so fill the closed descriptor.

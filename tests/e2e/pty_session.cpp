@@ -143,16 +143,27 @@ std::string readFile(const std::string& path) {
             rlimit files{rlim_t(opt.openFilesLimit), rlim_t(opt.openFilesLimit)};
             setrlimit(RLIMIT_NOFILE, &files);
         }
+        int execError = execCheck[1];
+        if (opt.takenBelow > 0) {
+            // Every descriptor from 3 up takes /dev/null where it is free or
+            // would close at exec; the one that tells of a failed exec moves above.
+            execError = fcntl(execCheck[1], F_DUPFD_CLOEXEC, opt.takenBelow);
+            const int null = open("/dev/null", O_RDONLY);
+            for (int fd = 3; fd < opt.takenBelow; fd++) {
+                const int flags = fcntl(fd, F_GETFD);
+                if (fd != null && (flags == -1 || (flags & FD_CLOEXEC))) dup2(null, fd);
+            }
+        }
         if (opt.user > 0 && getuid() == 0 &&
             (setgroups(0, nullptr) != 0 || setgid(opt.user) != 0 || setuid(opt.user) != 0)) {
             int err = errno;
-            ssize_t ignored = write(execCheck[1], &err, sizeof err);
+            ssize_t ignored = write(execError, &err, sizeof err);
             (void)ignored;
             _exit(127);
         }
         execvpe(argv[0], argv, envp);
         int err = errno;
-        ssize_t ignored = write(execCheck[1], &err, sizeof err);
+        ssize_t ignored = write(execError, &err, sizeof err);
         (void)ignored;
         _exit(127);
     }
@@ -424,9 +435,10 @@ void PtySession::hangUp() {
 // ---- waiting --------------------------------------------------------------
 
 // The program has dealt with a key when all of this holds at once:
-//  - it is asleep in poll(2) with an infinite timeout (or in a read(2) of
-//    standard input): waiting for the next key. A finite poll is the 50 ms
-//    that tells a lone Esc from an escape sequence, so that is not enough;
+//  - it is asleep in select(2) or poll(2) with an infinite timeout (or in a
+//    read(2) of standard input): waiting for the next key. A finite wait is
+//    the 50 ms that tells a lone Esc from an escape sequence, so that is not
+//    enough;
 //  - it has gone to sleep at least once since the key was sent (its count of
 //    voluntary context switches grew): without this, a program that has not
 //    woken up yet would look as if it had already handled the key;
@@ -437,13 +449,23 @@ void PtySession::hangUp() {
 // Every wait is bounded; the clock only ends a wait, it never decides one.
 namespace {
 
+// The C library's select() may be the system's select or its pselect6, as
+// its poll() may be poll or ppoll; -2 where the system has no such call.
 #if defined(__x86_64__)
-constexpr long kRead = 0, kWrite = 1, kPoll = 7, kPpoll = 271, kPselect6 = 270;
+constexpr long kRead = 0, kWrite = 1, kPoll = 7, kPpoll = 271, kSelect = 23, kPselect = 270;
 #elif defined(__aarch64__)
-constexpr long kRead = 63, kWrite = 64, kPoll = -2, kPpoll = 73, kPselect6 = 72;
+constexpr long kRead = 63, kWrite = 64, kPoll = -2, kPpoll = 73, kSelect = -2, kPselect = 72;
 #else
 #error "which system calls wait for a key on this architecture?"
 #endif
+
+// A wait for the terminal, with a time-out or without: -1 when `nr` is none.
+int waitsOnTheClock(long nr, const unsigned long long (&arg)[6]) {
+    if (nr == kPoll) return static_cast<int>(arg[2] & 0xffffffffu) >= 0;  // timeout < 0: infinite
+    if (nr == kPpoll) return arg[2] != 0;                                 // no timespec: infinite
+    if (nr == kSelect || nr == kPselect) return arg[4] != 0;              // no timeval or timespec: infinite
+    return -1;
+}
 
 // The system call a process is blocked in, from /proc/PID/syscall; false
 // when it is running or not in one.
@@ -476,11 +498,8 @@ bool PtySession::processIsReading(unsigned long long* switches, std::string* why
     long nr = -1;
     unsigned long long arg[6] = {};
     if (!blockedIn(watched(), &nr, arg, why)) return false;
-    if (nr == kPoll) return static_cast<int>(arg[2] & 0xffffffffu) < 0;  // timeout < 0: infinite
-    if (nr == kPpoll) return arg[2] == 0;                                // no timespec: infinite
-    if (nr == kRead) return arg[0] == 0;                                 // reading standard input
-    if (nr == kPselect6) return arg[4] == 0;                             // no timespec: infinite (a shell)
-    return false;
+    if (nr == kRead) return arg[0] == 0;  // reading standard input
+    return waitsOnTheClock(nr, arg) == 0;
 }
 
 bool PtySession::processIsStopped() const {
@@ -547,8 +566,7 @@ bool PtySession::waitUntilWaitingOnTheClock() {
             unsigned long long arg[6] = {};
             std::string why;
             if (!blockedIn(watched(), &nr, arg, &why)) return false;
-            if (nr == kPoll) return static_cast<int>(arg[2] & 0xffffffffu) >= 0;
-            return nr == kPpoll && arg[2] != 0;
+            return waitsOnTheClock(nr, arg) == 1;
         },
         "the program to wait with a time-out");
     return !finished_;

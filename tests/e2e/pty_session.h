@@ -61,7 +61,7 @@ enum class Output {
 enum class Sync {
     // Watch the process: it is blocked waiting for the next key, it has woken
     // since the key was sent and all of its output has been read. Exact, but
-    // only for a native program that waits with poll(2) or read(2).
+    // only for a native program that waits with select(2), poll(2) or read(2).
     Process,
     // Only look at the screen: press() sends, and the test waits for what it
     // expects to see (press() with an expectation, waitForText, waitFor).
@@ -78,6 +78,7 @@ struct Options {
     bool closedStdin = false;  // started with standard input closed (`<&-`)
     bool nonBlocking = false;  // O_NONBLOCK set on the terminal
     int openFilesLimit = 0;    // RLIMIT_NOFILE when above 0 (`ulimit -n`)
+    int takenBelow = 0;        // descriptors 3 to this one, not included, left open as by a leaky parent
     Output output = Output::Terminal;
     // Run as this user and group when the test runs as root and this is above 0.
     uid_t user = 0;

@@ -84,6 +84,22 @@ TEST(PtySession, TellsAStoppedProgramAndOneWaitingOnTheClock) {
     EXPECT_EQ(s.text(1, 0, 10), "key:1b5b41");
 }
 
+// The preload that makes poll() answer as macOS's does, POLLNVAL at once for a
+// terminal (poll_refuses_terminals.cpp), bites: the probe, which waits with
+// poll as the game once did, blocks in read() instead, so that a lone Esc is
+// never decided and the key after it is taken into it.
+TEST(PtySession, PollAsMacOsAnswersItLosesAPollingProgramsLoneEsc) {
+    e2e::Options o = probe();
+    o.env = {std::string("LD_PRELOAD=") + XO_POLL_REFUSES_TERMINALS};
+    e2e::PtySession s(o);
+    s.waitUntilReading();
+    EXPECT_EQ(s.text(0, 0, 5), "probe");
+    for (const char* key : {"\x1b", "x"}) {
+        s.press(key);
+        EXPECT_EQ(s.row(1), std::string(80, ' ')) << "after " << ::testing::PrintToString(std::string(key));
+    }
+}
+
 // The environment the driver promises, seen from inside by a shell.
 struct Setting {
     const char* name;
@@ -121,6 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "while read -r k v; do [ $k = flags: ] && [ $((0$v & 04000)) -ne 0 ] && echo nonblock; "
                 "done < /proc/$$/fdinfo/1; true", "nonblock"},
         Setting{"OpenFilesLimit", [](e2e::Options& o) { o.openFilesLimit = 5; }, "ulimit -n", "5"},
+        Setting{"TakenBelow", [](e2e::Options& o) { o.takenBelow = 10; },
+                "for fd in 3 4 5 6 7 8 9; do [ -e /proc/$$/fd/$fd ] || exit 1; done; echo taken", "taken"},
         Setting{"SetModes", [](e2e::Options& o) { o.setModes = [](termios& t) { t.c_iflag |= IGNCR; }; },
                 "stty -a | grep -q -- ' igncr' && echo igncr", "igncr"}),
     [](const auto& info) { return std::string(info.param.name); });

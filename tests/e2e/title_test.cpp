@@ -103,6 +103,44 @@ TEST_F(Title, CtrlZSuspendsWithTheTtyRestoredAndContinuingRepaintsEverything) {
     EXPECT_TRUE(sameModes(s.modes(), s.initialModes()));
 }
 
+// Each line break reaches the terminal with one CR before its LF where the
+// tty adds it (ONLCR, as a terminal comes), never CR CR LF; where the tty
+// adds none, the game sends the CR itself, unless the LF is at column 0.
+struct OutputModes {
+    const char* name;
+    tcflag_t off;  // output flags cleared before the game starts
+};
+
+void PrintTo(const OutputModes& modes, std::ostream* out) { *out << modes.name; }
+
+class LineBreaks : public ::testing::TestWithParam<OutputModes> {};
+
+TEST_P(LineBreaks, ReachTheTerminalWithOneCarriageReturnEach) {
+    e2e::Options o = gameOptions();
+    const tcflag_t off = GetParam().off;
+    o.setModes = [off](termios& t) { t.c_oflag &= ~off; };
+    e2e::PtySession s(o);
+    waitForTitle(s);
+    EXPECT_TRUE(shows(s, titleLayout()));
+    const bool added = off == 0;
+    const std::string& bytes = s.output();
+    size_t lineFeeds = 0;
+    for (size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1)) {
+        lineFeeds++;
+        const size_t carriageReturns =
+            (at >= 1 && bytes[at - 1] == '\r') + (at >= 2 && bytes[at - 2] == '\r');
+        EXPECT_TRUE(added ? carriageReturns == 1 : carriageReturns <= 1)
+            << carriageReturns << " CR before the LF at byte " << at << " of "
+            << ::testing::PrintToString(bytes);
+    }
+    EXPECT_GT(lineFeeds, 0u) << "the title goes down by line feeds";
+}
+
+INSTANTIATE_TEST_SUITE_P(Title, LineBreaks,
+                         ::testing::Values(OutputModes{"AsFound", 0}, OutputModes{"WithoutOnlcr", ONLCR},
+                                           OutputModes{"WithoutOpost", OPOST}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A terminal too small for the title cuts it off at its edges, without
 // wrapping or scrolling; growing it shows the rest.
 TEST(TitleResize, GrowingTheTerminalRepaintsTheWholeScreen) {
