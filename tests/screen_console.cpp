@@ -9,8 +9,9 @@
 
 namespace {
 
-term::Screen buffer;
-term::ScreenStream stream(buffer);
+// Never destroyed: std::cout, once it writes here, flushes into them at exit.
+term::Screen& buffer = *new term::Screen;
+term::ScreenStream& stream = *new term::ScreenStream(buffer);
 bool opened = false;
 std::deque<term::Event> events;
 std::function<void()> atWait;
