@@ -43,11 +43,11 @@
 #include <unistd.h>
 
 #include "board.h"
-#include "console_api.h"
 #include "game.h"
-#include "observer.h"
-#include "render.h"
-#include "screen.h"
+#include "posix/render.h"
+#include "term/console_api.h"
+#include "term/observer.h"
+#include "term/screen.h"
 
 namespace {
 

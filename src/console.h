@@ -1,7 +1,7 @@
 // Caret, colours and the drawing of the game screen.
 #pragma once
 
-#include "console_api.h"
+#include "term/console_api.h"
 
 namespace xo {
 

@@ -12,6 +12,7 @@
 #include "board.h"
 #include "computer.h"
 #include "console.h"
+#include "getch.h"
 
 namespace xo {
 namespace {

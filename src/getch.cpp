@@ -1,7 +1,6 @@
-// The game's edge: the back end's events as the runtime's _getch gives keys,
-// for the game to read them the way it always has.
-#include "console_api.h"
-#include "event.h"
+#include "getch.h"
+
+#include "term/event.h"
 
 namespace xo {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "keys.h"
+#include "posix/keys.h"
 
 using term::Event;
 using term::KeyDecoder;

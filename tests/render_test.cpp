@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "render.h"
-#include "screen.h"
+#include "posix/render.h"
+#include "term/screen.h"
 
 using term::Renderer;
 using term::Screen;

@@ -4,8 +4,8 @@
 #include <iostream>
 #include <utility>
 
-#include "console_api.h"
-#include "observer.h"
+#include "term/console_api.h"
+#include "term/observer.h"
 
 namespace {
 

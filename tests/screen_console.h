@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "event.h"
-#include "screen.h"
+#include "term/event.h"
+#include "term/screen.h"
 
 namespace screen_console {
 

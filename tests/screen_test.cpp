@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen.h"
+#include "term/screen.h"
 
 using term::Screen;
 

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "bce.h"
+#include "posix/bce.h"
 
 namespace {
 

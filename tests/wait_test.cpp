@@ -14,9 +14,9 @@
 
 #include <gtest/gtest.h>
 
-#include "clock.h"
-#include "keys.h"
-#include "ready.h"
+#include "posix/clock.h"
+#include "posix/keys.h"
+#include "posix/ready.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "bce.h"
+#include "posix/bce.h"
 
 #include <algorithm>
 #include <cerrno>

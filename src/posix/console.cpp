@@ -6,14 +6,14 @@
 
 #include <unistd.h>
 
-#include "ansi.h"
-#include "bce.h"
-#include "console_api.h"
-#include "keys.h"
-#include "observer.h"
-#include "render.h"
-#include "screen.h"
-#include "tty.h"
+#include "posix/ansi.h"
+#include "posix/bce.h"
+#include "posix/keys.h"
+#include "posix/render.h"
+#include "posix/tty.h"
+#include "term/console_api.h"
+#include "term/observer.h"
+#include "term/screen.h"
 
 namespace term {
 

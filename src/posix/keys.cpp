@@ -1,10 +1,10 @@
-#include "keys.h"
+#include "posix/keys.h"
 
 #include <cerrno>
 
 #include <unistd.h>
 
-#include "ready.h"
+#include "posix/ready.h"
 
 namespace term {
 

@@ -11,8 +11,8 @@
 #include <deque>
 #include <functional>
 
-#include "clock.h"
-#include "event.h"
+#include "posix/clock.h"
+#include "term/event.h"
 
 namespace term {
 

@@ -1,4 +1,4 @@
-#include "ready.h"
+#include "posix/ready.h"
 
 #include <cerrno>
 

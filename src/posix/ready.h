@@ -4,7 +4,7 @@
 // safe in a signal handler.
 #pragma once
 
-#include "clock.h"
+#include "posix/clock.h"
 
 namespace term {
 

@@ -1,9 +1,9 @@
-#include "render.h"
+#include "posix/render.h"
 
 #include <algorithm>
 #include <cstddef>
 
-#include "ansi.h"
+#include "posix/ansi.h"
 
 namespace term {
 

@@ -1,4 +1,4 @@
-#include "tty.h"
+#include "posix/tty.h"
 
 #include <atomic>
 #include <cerrno>
@@ -13,9 +13,9 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "ansi.h"
-#include "clock.h"
-#include "ready.h"
+#include "posix/ansi.h"
+#include "posix/clock.h"
+#include "posix/ready.h"
 
 namespace term {
 

@@ -1,7 +1,8 @@
 // What the game asks of the console, the same on every platform: the Windows
 // console operations it was written for, under their own names, and the few
-// things beyond them (the mouse, the screen clear). Each back end (src/posix,
-// src/windows) defines these; the game includes nothing else of them.
+// things beyond them (the mouse, the screen clear). Each back end defines these
+// (src/posix/console.cpp, src/windows/console.cpp); keys come from the back end
+// as events (term/event.h), which src/getch.h turns into the runtime's _getch.
 //
 // They live in the game's namespace, with types of their own, so that the
 // game's calls find them and never the Windows API's functions of the same name.
@@ -37,16 +38,5 @@ void clearScreen();
 // Before the first console call: the mouse is left as the player has it, for
 // selecting text, and no click is ever reported.
 void leaveMouseAlone();
-
-// One key press, no echo, no Enter needed, as the runtime's _getch gives it:
-// Enter is 13, Esc 27, an arrow 0xE0 and then 'H', 'P', 'K' or 'M' (up, down,
-// left, right). A press of the mouse's left button is KEY_CLICK, and a release
-// KEY_RELEASE, on the cell that clickPosition() then gives (counted from 0, as
-// SetConsoleCursorPosition counts).
-// These two are the game's edge (src/keys.cpp), over the back end's events.
-constexpr int KEY_CLICK = 0x100;
-constexpr int KEY_RELEASE = 0x101;
-int _getch();
-COORD clickPosition();
 
 }  // namespace xo

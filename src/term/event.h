@@ -1,5 +1,5 @@
 // What the player does, as both back ends decode it: the bytes of a terminal
-// (src/posix/keys.h) or the input records of a Windows console (src/windows/keys.h).
+// (src/posix/keys.h) or the input records of a Windows console (src/windows/records.h).
 #pragma once
 
 namespace term {

@@ -1,4 +1,4 @@
-#include "screen.h"
+#include "term/screen.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -4,7 +4,7 @@
 //
 // The game's contract comes before <windows.h>, whose STD_OUTPUT_HANDLE is a
 // macro: after it, that name is the API's value, the same number.
-#include "console_api.h"
+#include "term/console_api.h"
 
 #include <windows.h>
 
@@ -13,11 +13,11 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "console.h"
-#include "console_state.h"
-#include "frame.h"
-#include "observer.h"
-#include "screen.h"
+#include "term/observer.h"
+#include "term/screen.h"
+#include "windows/console_state.h"
+#include "windows/frame.h"
+#include "windows/present.h"
 
 namespace term {
 

@@ -1,4 +1,4 @@
-#include "console_state.h"
+#include "windows/console_state.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "frame.h"
+#include "windows/frame.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "observer.h"
-#include "screen.h"
+#include "term/observer.h"
+#include "term/screen.h"
 
 namespace term {
 

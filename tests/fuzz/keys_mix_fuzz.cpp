@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "keys.h"
+#include "posix/keys.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "render.h"
-#include "screen.h"
+#include "posix/render.h"
+#include "term/screen.h"
 
 namespace {
 

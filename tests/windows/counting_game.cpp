@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "game.h"
-#include "observer.h"
+#include "term/observer.h"
 
 namespace {
 

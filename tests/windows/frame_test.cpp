@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "frame.h"
+#include "windows/frame.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "event.h"
+#include "term/event.h"
 
 namespace term {
 

@@ -1,11 +1,11 @@
 // The game's events on Windows, read as characters whatever the keyboard
 // layout, with the console's input mode as the player had it plus Ctrl+C as a signal.
-#include "keys.h"
-#include "console.h"
+#include "windows/records.h"
+#include "windows/present.h"
 
 #include <deque>
 
-#include "console_state.h"
+#include "windows/console_state.h"
 
 namespace term {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "keys.h"
+#include "windows/records.h"
 
 namespace {
 
