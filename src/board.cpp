@@ -1,10 +1,5 @@
 #include "board.h"
 
-#include <cstdlib>
-
-#include "computer.h"
-#include "console.h"
-
 namespace xo {
 
 Cell joc[3][3];
@@ -18,17 +13,16 @@ bool joc_terminat = false;
 
 char computerSymbol() { return myPlayer == 'X' ? 'O' : 'X'; }
 
-void resetJoc() {
+void clearJoc() {
     pozX = parkColumn(0);
     pozY = parkRow(0);
     tabelX = 0;
     tabelY = 0;
     for (auto& column : joc)
         for (Cell& cell : column) cell = Cell{' ', false};
+}
 
-    if (myPlayer == '0') computerMove();
-
-    // The tentative mark starts top-left, or just below if the computer took that cell.
+void placeTentativeMark() {
     if (joc[0][0].symbol == ' ') {
         joc[0][0].symbol = myPlayer;
     } else {
@@ -36,24 +30,6 @@ void resetJoc() {
         tabelY = 1;
         pozY = parkRow(tabelY);
     }
-    gotoxy(pozX, pozY);
-}
-
-void genereaza0() {
-    int count = 0;
-    for (const auto& column : joc)
-        for (const Cell& cell : column) count += cell.symbol == ' ';
-
-    if (count == 0) return;  // a full board has no move to make
-    int r = std::rand() % count;
-    for (auto& column : joc)
-        for (Cell& cell : column) {
-            if (cell.definitiv) continue;
-            if (r-- == 0) {
-                cell = Cell{computerSymbol(), true};
-                return;
-            }
-        }
 }
 
 bool testeazaCastig(char c) {

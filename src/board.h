@@ -1,4 +1,6 @@
-// The board and everything else that outlives one routine.
+// The board and everything else that outlives one routine. It depends on
+// nothing else of the game: the computer, the drawing and the game loop all
+// build on it.
 #pragma once
 
 namespace xo {
@@ -17,11 +19,20 @@ extern char myPlayer;      // the person's symbol: 'X' or the digit '0'
 extern int round;          // the number in the round label
 extern bool joc_terminat;  // the round is decided and waits for Space or Esc
 
+// pozX and pozY for the cursor on cell (i, j), as they always go together.
+constexpr int parkColumn(int i) { return 2 + 4 * i; }
+constexpr int parkRow(int j) { return 1 + 2 * j; }
+
 // The computer plays the letter O against X, and X against the digit 0.
 char computerSymbol();
 
-void resetJoc();
-void genereaza0();
+// A new round's board: every cell blank and the cursor top-left, before the
+// computer's opening mark, if it begins.
+void clearJoc();
+// The person's tentative mark at the start of a round: top-left, or just below
+// with the cursor if the computer's opening mark took that cell.
+void placeTentativeMark();
+
 bool testeazaCastig(char c);
 
 }  // namespace xo

@@ -38,6 +38,23 @@ void computerMove() {
     }
 }
 
+void genereaza0() {
+    int count = 0;
+    for (const auto& column : joc)
+        for (const Cell& cell : column) count += cell.symbol == ' ';
+
+    if (count == 0) return;  // a full board has no move to make
+    int r = std::rand() % count;
+    for (auto& column : joc)
+        for (Cell& cell : column) {
+            if (cell.definitiv) continue;
+            if (r-- == 0) {
+                cell = Cell{computerSymbol(), true};
+                return;
+            }
+        }
+}
+
 namespace {
 
 // Whether a mark of `c` on the free cell (i, j) would complete a line of `c`: tried on

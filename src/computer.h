@@ -17,8 +17,10 @@ bool difficultyNamed(const char* name, Difficulty& level);
 // The names, in the order a message lists them.
 extern const char* const difficultyChoices;  // "easy, medium, hard"
 
-// The computer's mark, on a free cell chosen at the level in force. Needs a free cell.
+// The computer's mark, on a free cell of joc chosen at the level in force, with
+// one value of rand(). Needs a free cell.
 void computerMove();
+void genereaza0();
 void mediumMove();
 void hardMove();
 

@@ -2,8 +2,6 @@
 
 #include <iostream>
 
-#include "board.h"
-
 namespace xo {
 
 HANDLE hConsole = nullptr;

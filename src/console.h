@@ -1,6 +1,7 @@
-// Caret, colours and the drawing of the game screen.
+// Caret, colours and the drawing of the game screen, from the board.
 #pragma once
 
+#include "board.h"
 #include "term/console_api.h"
 
 namespace xo {
@@ -22,17 +23,15 @@ constexpr int oDefinitiv = 121;  // the computer's placed mark under the cursor
 constexpr int roundColor = 246;
 constexpr int scoreColor = 111;
 
-// The grid's geometry, the one place it is written: the board's cell (i, j)
-// shows its mark at column 2 + 4i, row 3 + 2j; the grid's bars stand two
-// columns either side of the marks and its lines one row above and below.
-constexpr int cellColumn(int i) { return 2 + 4 * i; }
-constexpr int cellRow(int j) { return 3 + 2 * j; }
+// The grid's geometry, from where the board keeps the cursor's cell (pozX,
+// pozY, where the caret is parked at the start of a round): the board's cell
+// (i, j) shows its mark at column 2 + 4i, row 3 + 2j, two rows below its pozY;
+// the grid's bars stand two columns either side of the marks and its lines one
+// row above and below.
+constexpr int cellColumn(int i) { return parkColumn(i); }
+constexpr int cellRow(int j) { return parkRow(j) + 2; }
 constexpr int barColumn(int k) { return cellColumn(k) - 2; }  // k = 0..3, left to right
 constexpr int lineRow(int k) { return cellRow(k) - 1; }       // k = 0..3, top to bottom
-// Where the caret is parked for a cell at the start of a round (pozX, pozY):
-// on the cell's column, two rows above it.
-constexpr int parkColumn(int i) { return cellColumn(i); }
-constexpr int parkRow(int j) { return cellRow(j) - 2; }
 // The cell a screen position (a click) falls on: the three columns between the
 // bars on the cell's row. False on the grid's lines and off the board.
 bool cellAt(int x, int y, int& i, int& j);

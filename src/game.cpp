@@ -1,4 +1,5 @@
-// The game: the title, the rounds and their outcome, and the command line.
+// The game: the title, the rounds and their outcome, and the command line. It
+// plays the board by its rules, with the computer's moves and the drawing.
 #include "game.h"
 
 #include <cerrno>
@@ -15,6 +16,14 @@
 #include "getch.h"
 
 namespace xo {
+
+void resetJoc() {
+    clearJoc();
+    if (myPlayer == '0') computerMove();
+    placeTentativeMark();
+    gotoxy(pozX, pozY);
+}
+
 namespace {
 
 constexpr char KEY_ENTER = 13;

@@ -7,4 +7,9 @@ namespace xo {
 // person leaves. Returns the exit status.
 int run(int argc, char** argv);
 
+// A new round on the board, for the `myPlayer` already set: the cursor top-left,
+// the computer's opening mark when it begins, the person's tentative mark, and
+// the caret parked at (pozX, pozY).
+void resetJoc();
+
 }  // namespace xo

@@ -2,11 +2,13 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "board.h"
 #include "computer.h"
+#include "game.h"
 
 using namespace xo;
 
@@ -76,6 +78,44 @@ protected:
 };
 
 // ---- easy ---------------------------------------------------------------------
+
+TEST(ComputerMoveTest, TakesTheLastFreeCellWhateverRandSays) {
+    myPlayer = 'X';
+    const char* const rows[3] = {"XOX", "O O", "XOX"};
+    for (unsigned seed = 1; seed <= 20; seed++) {
+        setBoard(rows);
+        std::srand(seed);
+        genereaza0();
+        EXPECT_EQ(joc[1][1].symbol, 'O');
+        EXPECT_TRUE(joc[1][1].definitiv);
+    }
+}
+
+TEST(ComputerMoveTest, WalksFreeCellsColumnByColumn) {
+    // Free cells in board order: (0,1) (1,0) (1,2) (2,0) (2,2); row by row, the
+    // third would be (0,1) instead of (1,2).
+    myPlayer = 'X';
+    const char* const rows[3] = {"X  ", " XO", "O  "};
+    setBoard(rows);
+    std::srand(seedGiving(5, 2));
+    genereaza0();
+    EXPECT_EQ(joc[1][2].symbol, 'O');
+    EXPECT_TRUE(joc[1][2].definitiv);
+    for (auto [i, j] : {std::pair{0, 1}, {1, 0}, {2, 0}, {2, 2}}) EXPECT_EQ(joc[i][j].symbol, ' ');
+}
+
+TEST(ComputerMoveTest, DrawsExactlyOneValuePerMove) {
+    myPlayer = 'X';
+    std::srand(7);
+    std::rand();
+    const int second = std::rand();
+
+    const char* const rows[3] = {"   ", "   ", "   "};
+    setBoard(rows);
+    std::srand(7);
+    genereaza0();
+    EXPECT_EQ(std::rand(), second);
+}
 
 TEST_F(Computer, EasyIsTheOriginalMoveValueForValue) {
     const char* const rows[3] = {"X  ", " 0 ", "   "};
