@@ -2,7 +2,7 @@
 
 namespace xo {
 
-Cell joc[3][3];
+Board joc;
 int pozX = parkColumn(0);
 int pozY = parkRow(0);
 int tabelX = 0;
@@ -32,7 +32,9 @@ void placeTentativeMark() {
     }
 }
 
-bool testeazaCastig(char c) {
+bool testeazaCastig(char c) { return testeazaCastig(joc, c); }
+
+bool testeazaCastig(const Board& board, char c) {
     // Cells as {column, row}, in the order the lines are tried.
     static constexpr int lines[8][3][2] = {
         {{0, 0}, {0, 1}, {0, 2}}, {{1, 0}, {1, 1}, {1, 2}}, {{2, 0}, {2, 1}, {2, 2}},
@@ -41,10 +43,20 @@ bool testeazaCastig(char c) {
     };
     for (const auto& line : lines) {
         bool full = true;
-        for (const auto& cell : line) full = full && joc[cell[0]][cell[1]].symbol == c;
+        for (const auto& cell : line) full = full && board[cell[0]][cell[1]].symbol == c;
         if (full) return true;
     }
     return false;
+}
+
+int moveLimitFor(char person) { return person == '0' ? 9 : 8; }
+
+Outcome outcome(const Board& board, int moves, char first, char second) {
+    if (moves <= 4) return Outcome::Undecided;  // neither side can have three marks yet
+    if (testeazaCastig(board, first)) return Outcome::FirstWins;
+    if (testeazaCastig(board, second)) return Outcome::SecondWins;
+    if (moves == 9) return Outcome::Tie;
+    return Outcome::Undecided;
 }
 
 }  // namespace xo

@@ -1,6 +1,6 @@
-// The board and everything else that outlives one routine. It depends on
-// nothing else of the game: the computer, the drawing and the game loop all
-// build on it.
+// The board, the round's rules, and everything else that outlives one routine.
+// It depends on nothing else of the game: the computer, the drawing and the game
+// loop all build on it.
 #pragma once
 
 namespace xo {
@@ -10,7 +10,21 @@ struct Cell {
     bool definitiv;  // placed for good (a tentative mark is not)
 };
 
-extern Cell joc[3][3];     // the board, indexed [column][row]
+// Nine cells as three columns, indexed [column][row]: the game's own (joc), or
+// a copy on which marks are tried without touching it.
+struct Board {
+    using Column = Cell[3];
+    Column cells[3];
+
+    Column& operator[](int i) { return cells[i]; }
+    const Column& operator[](int i) const { return cells[i]; }
+    Column* begin() { return cells; }
+    Column* end() { return cells + 3; }
+    const Column* begin() const { return cells; }
+    const Column* end() const { return cells + 3; }
+};
+
+extern Board joc;          // the board
 extern int pozX;           // screen column of the cursor's cell: 2, 6 or 10
 extern int pozY;           // 1, 3 or 5; the cell's screen row is pozY + 2
 extern int tabelX;         // column index of the cursor's cell
@@ -33,6 +47,28 @@ void clearJoc();
 // with the cursor if the computer's opening mark took that cell.
 void placeTentativeMark();
 
+// Whether `c` holds a line: on the board, tentative mark included, or on `board`.
 bool testeazaCastig(char c);
+bool testeazaCastig(const Board& board, char c);
+
+// ---- the round's rules, which the game loop and the computer's search follow --
+
+// A placement is answered at once while the marks on the board, the placement
+// counted, are below this: 8 in a round the person begins as X, whose fifth
+// placement fills the board; 9 in one the computer begins, whose last answer does.
+int moveLimitFor(char person);
+
+enum class Outcome {
+    Undecided,   // the round goes on
+    FirstWins,   // a line of the side tested first
+    SecondWins,  // a line of the other side, and none of the first's
+    Tie,         // a full board without a line
+};
+
+// What `board` decides once a placement, and its answer if any, leave `moves`
+// marks on it: nothing before the fifth mark; then a line of `first`, then one of
+// `second`, then a full board. The person's mark goes first: a reply completing
+// the computer's line does not save a round the person's placement has won.
+Outcome outcome(const Board& board, int moves, char first, char second);
 
 }  // namespace xo

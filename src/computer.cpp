@@ -91,8 +91,8 @@ void mediumMove() {
 }
 
 // The search plays the round out on the board itself, every mark taken back after it
-// is tried. It follows the game loop: the person's placement, the computer's reply
-// while the marks are below the limit, then the outcome tests from the fifth mark on,
+// is tried. It follows the game loop, by the round's rules: the person's placement,
+// the computer's reply while the marks are below the limit, then the outcome tests,
 // the person's line first. So a reply completing the computer's line does not save a
 // round the person's placement has won, and the person's fifth mark in a round the
 // person began gets no reply. The marks are counted on the board: at the computer's
@@ -102,9 +102,6 @@ namespace {
 constexpr int kLoss = -1;
 constexpr int kTie = 0;
 constexpr int kWin = 1;
-
-// As the game loop sets it on every placement.
-int moveLimit() { return myPlayer == '0' ? 9 : 8; }
 
 int placedMarks() {
     int marks = 0;
@@ -118,10 +115,15 @@ int personPlaces(int marks);
 // The round as it stands after a placement and its reply (or after the computer's
 // opening), with `marks` on the board: decided by the outcome tests, or played on.
 int playedOn(int marks) {
-    if (marks > 4) {
-        if (testeazaCastig(myPlayer)) return kLoss;
-        if (testeazaCastig(computerSymbol())) return kWin;
-        if (marks == 9) return kTie;
+    switch (outcome(joc, marks, myPlayer, computerSymbol())) {
+    case Outcome::FirstWins:
+        return kLoss;
+    case Outcome::SecondWins:
+        return kWin;
+    case Outcome::Tie:
+        return kTie;
+    case Outcome::Undecided:
+        break;
     }
     return personPlaces(marks);
 }
@@ -151,7 +153,7 @@ int personPlaces(int marks) {
             const Cell was = cell;
             cell = Cell{myPlayer, true};
             const int placed = marks + 1;
-            const int value = placed < moveLimit() ? computerReplies(placed) : playedOn(placed);
+            const int value = placed < moveLimitFor(myPlayer) ? computerReplies(placed) : playedOn(placed);
             cell = was;
             if (value < worst) worst = value;
             if (worst == kLoss) return worst;

@@ -172,7 +172,7 @@ void placeMark() {
     joc[tabelX][tabelY].definitiv = true;
     canPlace = false;
     moves++;
-    moveLimit = myPlayer == '0' ? 9 : 8;
+    moveLimit = moveLimitFor(myPlayer);
     if (moves < moveLimit) {
         computerMove();
         moves++;
@@ -209,23 +209,28 @@ void nextRound() {
     canPlace = true;
 }
 
-// Decides a round that may be over; false when the person leaves.
+// Decides a round that may be over, the person's mark tested first; false when
+// the person leaves.
 bool roundOutcome() {
-    if (testeazaCastig(myPlayer)) {
+    switch (outcome(joc, moves, myPlayer, computerSymbol())) {
+    case Outcome::FirstWins:
         joc_terminat = true;  // before the refresh, so the computer's reply stays hidden
         update();
         scoreYou++;
         showResult(fGREEN, "  -> you won ! :D");
-    } else if (testeazaCastig(computerSymbol())) {
+        break;
+    case Outcome::SecondWins:
         update();
         joc_terminat = true;
         scoreCalculator++;
         showResult(fBRIGHT_RED, " -> you lost ! D: ");
-    } else if (moves == 9) {
+        break;
+    case Outcome::Tie:
         update();
         joc_terminat = true;
         showResult(fYELLOW, " -> it's a tie ! .v.");
-    } else {
+        break;
+    case Outcome::Undecided:
         return true;
     }
     if (waitSpaceOrEsc(promptButtons) == KEY_ESC) {
@@ -264,7 +269,7 @@ void gameLoop() {
         if (key == 'w' && pozY > 1) moveCursor(0, -1);
         if (key == KEY_ENTER && canPlace) {
             placeMark();
-            if (moves > 4 && !roundOutcome()) return;
+            if (!roundOutcome()) return;
         }
         update();
     }

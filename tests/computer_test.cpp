@@ -20,20 +20,6 @@ void setBoard(const char* const rows[3]) {
         for (int i = 0; i < 3; i++) joc[i][j] = Cell{rows[j][i], rows[j][i] != ' '};
 }
 
-struct Board {
-    Cell cells[3][3];
-};
-Board saveBoard() {
-    Board b;
-    for (int i = 0; i < 3; i++)
-        for (int j = 0; j < 3; j++) b.cells[i][j] = joc[i][j];
-    return b;
-}
-void restoreBoard(const Board& b) {
-    for (int i = 0; i < 3; i++)
-        for (int j = 0; j < 3; j++) joc[i][j] = b.cells[i][j];
-}
-
 std::string boardText() {
     std::string text;
     for (int j = 0; j < 3; j++) {
@@ -49,7 +35,7 @@ int newMark(const Board& before) {
     int found = -1;
     for (int i = 0; i < 3; i++)
         for (int j = 0; j < 3; j++)
-            if (joc[i][j].definitiv && !before.cells[i][j].definitiv) {
+            if (joc[i][j].definitiv && !before[i][j].definitiv) {
                 if (found >= 0) return -1;
                 found = 3 * i + j;
             }
@@ -154,7 +140,7 @@ TEST_P(Medium, TakesItsLineElseBlocksYours) {
     myPlayer = c.me;
     for (unsigned seed = 1; seed <= 20; seed++) {  // whatever rand() would say
         setBoard(c.rows);
-        const Board before = saveBoard();
+        const Board before = joc;
         std::srand(seed);
         computerMove();
         ASSERT_EQ(newMark(before), 3 * c.column + c.row) << "seed " << seed << ", took:\n" << boardText();
@@ -186,17 +172,17 @@ TEST_F(Computer, MediumWithoutLineOrBlockIsEasy) {
     std::set<int> taken;
     for (unsigned seed = 1; seed <= 300; seed++) {
         setBoard(rows);
-        const Board before = saveBoard();
+        const Board before = joc;
         std::srand(seed);
         genereaza0();
         const int original = newMark(before);
 
-        restoreBoard(before);
+        joc = before;
         std::srand(seed);
         computerMove();
         const int cell = newMark(before);
         ASSERT_EQ(cell, original) << "seed " << seed << ", took:\n" << boardText();
-        ASSERT_FALSE(before.cells[cell / 3][cell % 3].definitiv);
+        ASSERT_FALSE(before[cell / 3][cell % 3].definitiv);
         taken.insert(cell);
     }
     EXPECT_EQ(taken.size(), 7u) << "every free cell, over the seeds";
@@ -224,7 +210,7 @@ TEST_P(Hard, ChoosesAtRandomAmongTheBestMoves) {
     std::set<int> taken;
     for (unsigned seed = 1; seed <= 200; seed++) {
         setBoard(c.rows);
-        const Board before = saveBoard();
+        const Board before = joc;
         std::srand(seed);
         computerMove();
         const int cell = newMark(before);
@@ -255,11 +241,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 // clang-format on
 
-// Plays every round the person can play against it, as the game loop plays it: the
-// person places on any free cell; while moves is below moveLimit the computer
-// replies, once for each cell it may choose (each value of rand() modulo the number
-// of its best moves); from the fifth mark on the round is judged, the person's line
-// first.
+// Plays every round the person can play against it, as the game loop plays it,
+// by the round's rules: the person places on any free cell; below the move limit
+// the computer replies, once for each cell it may choose (each value of rand()
+// modulo the number of its best moves); then the round is judged.
 class Exhaustive {
 public:
     int won = 0, lost = 0, tied = 0;
@@ -291,21 +276,18 @@ private:
         for (int i = 0; i < 3; i++)
             for (int j = 0; j < 3; j++) {
                 if (joc[i][j].definitiv) continue;
-                const Board before = saveBoard();
+                const Board before = joc;
                 // The cursor walks there with the tentative mark, which leaves every
                 // other free cell blank; then Enter.
                 for (auto& column : joc)
                     for (Cell& cell : column)
                         if (!cell.definitiv) cell.symbol = ' ';
                 joc[i][j] = Cell{myPlayer, true};
-                moves++;
-                const int moveLimit = myPlayer == '0' ? 9 : 8;
-                if (moves < moveLimit)
-                    computerReplies(moves);
+                if (moves + 1 < moveLimitFor(myPlayer))
+                    computerReplies(moves + 1);
                 else
-                    judge(moves);
-                moves--;
-                restoreBoard(before);
+                    judge(moves + 1);
+                joc = before;
             }
     }
 
@@ -322,10 +304,10 @@ private:
         int best[9];
         const int count = bestCells(best);
         ASSERT_GT(count, 0);
-        const Board before = saveBoard();
+        const Board before = joc;
         std::set<int> taken;
         for (int r = 0; r < count; r++) {
-            restoreBoard(before);
+            joc = before;
             std::srand(seedGiving(count, r));
             move();
             const int cell = newMark(before);
@@ -334,18 +316,23 @@ private:
             then();
         }
         EXPECT_EQ(taken.size(), std::size_t(count)) << "a value of rand() left a best move out";
-        restoreBoard(before);
+        joc = before;
     }
 
     void judge(int moves) {
-        if (moves > 4 && testeazaCastig(myPlayer)) {
+        switch (outcome(joc, moves, myPlayer, computerSymbol())) {
+        case Outcome::FirstWins:
             if (won++ == 0) firstWin = boardText();
-        } else if (moves > 4 && testeazaCastig(computerSymbol())) {
+            break;
+        case Outcome::SecondWins:
             lost++;
-        } else if (moves == 9) {
+            break;
+        case Outcome::Tie:
             tied++;
-        } else {
+            break;
+        case Outcome::Undecided:
             personPlaces(moves);
+            break;
         }
     }
 };
