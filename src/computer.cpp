@@ -1,9 +1,8 @@
 #include "computer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-
-#include "board.h"
 
 namespace xo {
 
@@ -57,14 +56,11 @@ void genereaza0() {
 
 namespace {
 
-// Whether a mark of `c` on the free cell (i, j) would complete a line of `c`: tried on
-// the board itself with the board's own test, and taken back.
-bool completesLine(int i, int j, char c) {
-    const Cell was = joc[i][j];
-    joc[i][j] = Cell{c, true};
-    const bool line = testeazaCastig(c);
-    joc[i][j] = was;
-    return line;
+// `board` with a mark of `c` placed for good on cell (i, j).
+Board with(const Board& board, int i, int j, char c) {
+    Board tried = board;
+    tried[i][j] = Cell{c, true};
+    return tried;
 }
 
 // The first free cell in board order where a mark of `c` makes a line it has not got yet.
@@ -72,7 +68,7 @@ bool lineCell(char c, int& column, int& row) {
     if (testeazaCastig(c)) return false;
     for (int i = 0; i < 3; i++)
         for (int j = 0; j < 3; j++)
-            if (!joc[i][j].definitiv && completesLine(i, j, c)) {
+            if (!joc[i][j].definitiv && testeazaCastig(with(joc, i, j, c), c)) {
                 column = i;
                 row = j;
                 return true;
@@ -90,90 +86,75 @@ void mediumMove() {
         genereaza0();
 }
 
-// The search plays the round out on the board itself, every mark taken back after it
-// is tried. It follows the game loop, by the round's rules: the person's placement,
-// the computer's reply while the marks are below the limit, then the outcome tests,
-// the person's line first. So a reply completing the computer's line does not save a
-// round the person's placement has won, and the person's fifth mark in a round the
-// person began gets no reply. The marks are counted on the board: at the computer's
-// turn every mark there is placed for good, as the game loop's count has it.
+// The search plays the round out on copies of the board, as the game loop plays
+// it: the computer answers the person's placements while the marks are below the
+// limit, and the outcome is tested after each answer and after a placement left
+// unanswered. A round is worth more to the computer the sooner it wins it, and
+// the later it loses it: a win in one is worth the most, and a loss it cannot
+// avoid is put off, which leaves the person the most chances to go wrong.
 namespace {
 
-constexpr int kLoss = -1;
-constexpr int kTie = 0;
-constexpr int kWin = 1;
+constexpr int kBeyond = 10;  // more than any round is worth
 
-int placedMarks() {
-    int marks = 0;
-    for (const auto& column : joc)
-        for (const Cell& cell : column) marks += cell.definitiv;
-    return marks;
-}
+struct Sides {
+    char computer;
+    char person;
+    int limit;  // the round's move limit
+};
 
-int personPlaces(int marks);
-
-// The round as it stands after a placement and its reply (or after the computer's
-// opening), with `marks` on the board: decided by the outcome tests, or played on.
-int playedOn(int marks) {
-    switch (outcome(joc, marks, myPlayer, computerSymbol())) {
-    case Outcome::FirstWins:
-        return kLoss;
+// What a decided round is worth to the computer, `moves` marks into it.
+int worth(Outcome decided, int moves) {
+    switch (decided) {
+    case Outcome::FirstWins:  // the person's line
+        return moves - kBeyond;
     case Outcome::SecondWins:
-        return kWin;
+        return kBeyond - moves;
     case Outcome::Tie:
-        return kTie;
     case Outcome::Undecided:
         break;
     }
-    return personPlaces(marks);
+    return 0;
 }
 
-// The computer's best mark, with `marks` on the board before it.
-int computerReplies(int marks) {
-    int best = kLoss;
-    for (auto& column : joc)
-        for (Cell& cell : column) {
-            if (cell.definitiv) continue;
-            const Cell was = cell;
-            cell = Cell{computerSymbol(), true};
-            const int value = playedOn(marks + 1);
-            cell = was;
-            if (value > best) best = value;
-            if (best == kWin) return best;
+// What the round is worth to the computer once `last` has placed a mark,
+// leaving `moves` marks on `board`; only values within (alpha, beta) are told
+// apart, the others are known to be no better than alpha or no worse than beta.
+int valueAfter(const Board& board, int moves, char last, const Sides& sides, int alpha, int beta) {
+    const bool answered = last == sides.person && moves < sides.limit;
+    if (!answered) {
+        const Outcome decided = outcome(board, moves, sides.person, sides.computer);
+        if (decided != Outcome::Undecided) return worth(decided, moves);
+    }
+    const char next = answered ? sides.computer : sides.person;
+    int best = next == sides.computer ? -kBeyond : kBeyond;
+    for (int i = 0; i < 3 && alpha < beta; i++)
+        for (int j = 0; j < 3 && alpha < beta; j++) {
+            if (board[i][j].definitiv) continue;
+            const int value = valueAfter(with(board, i, j, next), moves + 1, next, sides, alpha, beta);
+            if (next == sides.computer) {
+                best = std::max(best, value);
+                alpha = std::max(alpha, value);
+            } else {
+                best = std::min(best, value);
+                beta = std::min(beta, value);
+            }
         }
     return best;
 }
 
-// The person's placement that is worst for the computer.
-int personPlaces(int marks) {
-    int worst = kWin;
-    for (auto& column : joc)
-        for (Cell& cell : column) {
-            if (cell.definitiv) continue;
-            const Cell was = cell;
-            cell = Cell{myPlayer, true};
-            const int placed = marks + 1;
-            const int value = placed < moveLimitFor(myPlayer) ? computerReplies(placed) : playedOn(placed);
-            cell = was;
-            if (value < worst) worst = value;
-            if (worst == kLoss) return worst;
-        }
-    return worst;
-}
-
 }  // namespace
 
-int bestCells(int cells[9]) {
-    const int marks = placedMarks();
-    int best = kLoss - 1, count = 0;
+int bestCells(const Board& board, char computer, char person, int cells[9]) {
+    const Sides sides{computer, person, moveLimitFor(person)};
+    int marks = 0;
+    for (const auto& column : board)
+        for (const Cell& cell : column) marks += cell.definitiv;
+    int best = -kBeyond, count = 0;
     for (int i = 0; i < 3; i++)
         for (int j = 0; j < 3; j++) {
-            Cell& cell = joc[i][j];
-            if (cell.definitiv) continue;
-            const Cell was = cell;
-            cell = Cell{computerSymbol(), true};
-            const int value = playedOn(marks + 1);
-            cell = was;
+            if (board[i][j].definitiv) continue;
+            const int value =
+                valueAfter(with(board, i, j, computer), marks + 1, computer, sides, -kBeyond, kBeyond);
             if (value > best) {
                 best = value;
                 count = 0;
@@ -185,7 +166,7 @@ int bestCells(int cells[9]) {
 
 void hardMove() {
     int cells[9];
-    const int count = bestCells(cells);
+    const int count = bestCells(joc, computerSymbol(), myPlayer, cells);
     if (count == 0) return;  // a full board has no move to make
     const int chosen = cells[std::rand() % count];
     joc[chosen / 3][chosen % 3] = Cell{computerSymbol(), true};

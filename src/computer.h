@@ -1,6 +1,8 @@
 // How well the computer plays: the level chosen on the command line, and the
-// move it makes at that level.
+// move it makes at that level, on the board by the round's rules.
 #pragma once
+
+#include "board.h"
 
 namespace xo {
 
@@ -24,9 +26,11 @@ void genereaza0();
 void mediumMove();
 void hardMove();
 
-// The free cells, as 3 * column + row in board order, whose move keeps the best
-// outcome the computer can force from here, with the round played out by the game's
-// own rules; returns how many. The computer's move is to be made now.
-int bestCells(int cells[9]);
+// The free cells of `board`, as 3 * column + row in board order, where a mark of
+// `computer` keeps the best outcome it can force against `person`, the round
+// played out by the game's rules: the soonest win, else a tie, else the latest
+// loss. Returns how many. Every mark on `board` is placed for good, and the
+// computer's move is to be made now.
+int bestCells(const Board& board, char computer, char person, int cells[9]);
 
 }  // namespace xo

@@ -302,7 +302,7 @@ private:
             }
         ASSERT_EQ(placed, moves) << "the board's marks and the game loop's count part";
         int best[9];
-        const int count = bestCells(best);
+        const int count = bestCells(joc, computerSymbol(), myPlayer, best);
         ASSERT_GT(count, 0);
         const Board before = joc;
         std::set<int> taken;
@@ -359,6 +359,72 @@ TEST_F(Computer, HardWinsEveryRoundAfterAMistake) {
     EXPECT_EQ(rounds.won, 0) << rounds.firstWin;
     EXPECT_EQ(rounds.tied, 0);
     EXPECT_GT(rounds.lost, 0);
+}
+
+// Every position the computer can meet in play, whatever either side plays: where
+// a mark of its own decides the round for it at once, hard takes such a cell,
+// whichever of its choices rand() makes. A reply completing its line does not
+// count where the person's placement has already won the round.
+class EveryPosition {
+public:
+    std::set<std::string> positions;  // each once, as the board's rows and the person's mark
+    int withAWinInOne = 0;
+
+    void computerMoves(int moves) {
+        const Board board = joc;
+        if (::testing::Test::HasFatalFailure() || !positions.insert(boardText() + myPlayer).second) return;
+        std::set<int> wins;
+        for (int cell = 0; cell < 9; cell++) {
+            if (board[cell / 3][cell % 3].definitiv) continue;
+            joc[cell / 3][cell % 3] = Cell{computerSymbol(), true};
+            if (outcome(joc, moves + 1, myPlayer, computerSymbol()) == Outcome::SecondWins) wins.insert(cell);
+            joc = board;
+        }
+        if (!wins.empty()) {
+            withAWinInOne++;
+            int cells[9];
+            const int count = bestCells(board, computerSymbol(), myPlayer, cells);
+            for (int r = 0; r < count; r++) {
+                std::srand(seedGiving(count, r));
+                computerMove();
+                const int taken = newMark(board);
+                joc = board;
+                ASSERT_EQ(wins.count(taken), 1u) << "took " << taken << " on\n" << boardText();
+            }
+        }
+        for (int cell = 0; cell < 9; cell++) {
+            if (board[cell / 3][cell % 3].definitiv) continue;
+            joc[cell / 3][cell % 3] = Cell{computerSymbol(), true};
+            if (outcome(joc, moves + 1, myPlayer, computerSymbol()) == Outcome::Undecided)
+                personPlaces(moves + 1);
+            joc = board;
+        }
+    }
+
+    void personPlaces(int moves) {
+        const Board board = joc;
+        for (int cell = 0; cell < 9; cell++) {
+            if (board[cell / 3][cell % 3].definitiv) continue;
+            joc[cell / 3][cell % 3] = Cell{myPlayer, true};
+            if (moves + 1 < moveLimitFor(myPlayer)) computerMoves(moves + 1);
+            joc = board;
+        }
+    }
+};
+
+TEST_F(Computer, HardTakesAWinInOneWhereverThereIsOne) {
+    difficulty = Difficulty::Hard;
+    EveryPosition play;
+    for (char person : {'X', '0'}) {
+        myPlayer = person;
+        for (auto& column : joc)
+            for (Cell& cell : column) cell = Cell{' ', false};
+        person == 'X' ? play.personPlaces(0) : play.computerMoves(0);
+    }
+    // Every one of them, counted apart: 2661 in rounds the person begins and 2739 in
+    // rounds the computer begins.
+    EXPECT_EQ(play.positions.size(), 5400u);
+    EXPECT_EQ(play.withAWinInOne, 2358);
 }
 
 }  // namespace
