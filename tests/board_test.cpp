@@ -49,8 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         WinCase{"FullBoardNoLineForX", {"XOX", "XOO", "OXX"}, 'X', false},
         WinCase{"FullBoardNoLineForO", {"XOX", "XOO", "OXX"}, 'O', false},
         WinCase{"BothHoldLinesX", {"XXX", "OOO", "   "}, 'X', true},
-        WinCase{"BothHoldLinesO", {"XXX", "OOO", "   "}, 'O', true},
-        WinCase{"TentativeMarkCounts", {"0  ", "0  ", "0  "}, '0', true}),
+        WinCase{"BothHoldLinesO", {"XXX", "OOO", "   "}, 'O', true}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 

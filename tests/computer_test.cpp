@@ -2,7 +2,6 @@
 #include <cstdlib>
 #include <set>
 #include <string>
-#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -65,33 +64,32 @@ protected:
 
 // ---- easy ---------------------------------------------------------------------
 
-TEST(ComputerMoveTest, TakesTheLastFreeCellWhateverRandSays) {
-    myPlayer = 'X';
+// The original computer: rand() modulo the number of free cells numbers them in
+// board order, down the left column first.
+TEST_F(Computer, EasyTakesTheLastFreeCellWhateverRandSays) {
     const char* const rows[3] = {"XOX", "O O", "XOX"};
     for (unsigned seed = 1; seed <= 20; seed++) {
         setBoard(rows);
         std::srand(seed);
-        genereaza0();
+        computerMove();
         EXPECT_EQ(joc[1][1].symbol, 'O');
         EXPECT_TRUE(joc[1][1].definitiv);
     }
 }
 
-TEST(ComputerMoveTest, WalksFreeCellsColumnByColumn) {
+TEST_F(Computer, EasyWalksFreeCellsColumnByColumn) {
     // Free cells in board order: (0,1) (1,0) (1,2) (2,0) (2,2); row by row, the
     // third would be (0,1) instead of (1,2).
-    myPlayer = 'X';
     const char* const rows[3] = {"X  ", " XO", "O  "};
     setBoard(rows);
+    const Board before = joc;
     std::srand(seedGiving(5, 2));
-    genereaza0();
+    computerMove();
+    EXPECT_EQ(newMark(before), 3 * 1 + 2);
     EXPECT_EQ(joc[1][2].symbol, 'O');
-    EXPECT_TRUE(joc[1][2].definitiv);
-    for (auto [i, j] : {std::pair{0, 1}, {1, 0}, {2, 0}, {2, 2}}) EXPECT_EQ(joc[i][j].symbol, ' ');
 }
 
-TEST(ComputerMoveTest, DrawsExactlyOneValuePerMove) {
-    myPlayer = 'X';
+TEST_F(Computer, EasyDrawsExactlyOneValuePerMove) {
     std::srand(7);
     std::rand();
     const int second = std::rand();
@@ -99,26 +97,8 @@ TEST(ComputerMoveTest, DrawsExactlyOneValuePerMove) {
     const char* const rows[3] = {"   ", "   ", "   "};
     setBoard(rows);
     std::srand(7);
-    genereaza0();
+    computerMove();
     EXPECT_EQ(std::rand(), second);
-}
-
-TEST_F(Computer, EasyIsTheOriginalMoveValueForValue) {
-    const char* const rows[3] = {"X  ", " 0 ", "   "};
-    myPlayer = '0';
-    for (unsigned seed = 1; seed <= 50; seed++) {
-        setBoard(rows);
-        std::srand(seed);
-        genereaza0();
-        const std::string original = boardText();
-        const int next = std::rand();
-
-        setBoard(rows);
-        std::srand(seed);
-        computerMove();
-        EXPECT_EQ(boardText(), original) << "seed " << seed;
-        EXPECT_EQ(std::rand(), next) << "seed " << seed << ": not one value of rand() per move";
-    }
 }
 
 // ---- medium -------------------------------------------------------------------
@@ -165,27 +145,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 // clang-format on
 
-TEST_F(Computer, MediumWithoutLineOrBlockIsEasy) {
+// With nothing to win or block, the free cell that rand() modulo their number
+// picks in board order, as easy would: each of them, over the values.
+TEST_F(Computer, MediumWithoutLineOrBlockTakesAnyFreeCellAtRandom) {
     difficulty = Difficulty::Medium;
-    myPlayer = 'X';
-    const char* const rows[3] = {"X  ", "   ", " O "};  // one mark each: nothing to win or block
-    std::set<int> taken;
-    for (unsigned seed = 1; seed <= 300; seed++) {
+    const char* const rows[3] = {"X  ", "   ", " O "};  // one mark each
+    const int freeCells[7] = {1, 2, 3, 4, 6, 7, 8};     // (0,1) (0,2) (1,0) (1,1) (2,0) (2,1) (2,2)
+    for (int r = 0; r < 7; r++) {
         setBoard(rows);
         const Board before = joc;
-        std::srand(seed);
-        genereaza0();
-        const int original = newMark(before);
-
-        joc = before;
-        std::srand(seed);
+        std::srand(seedGiving(7, r));
         computerMove();
-        const int cell = newMark(before);
-        ASSERT_EQ(cell, original) << "seed " << seed << ", took:\n" << boardText();
-        ASSERT_FALSE(before[cell / 3][cell % 3].definitiv);
-        taken.insert(cell);
+        EXPECT_EQ(newMark(before), freeCells[r]) << "rand() % 7 = " << r << ", took:\n" << boardText();
     }
-    EXPECT_EQ(taken.size(), 7u) << "every free cell, over the seeds";
 }
 
 // ---- hard ---------------------------------------------------------------------

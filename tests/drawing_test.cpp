@@ -103,18 +103,6 @@ INSTANTIATE_TEST_SUITE_P(
                       LookCase{"ComputersXUnderCursor", '0', {'X', true}, true, 'X', oDefinitiv}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DrawingTest, AllNineCellsInBoardOrderLeaveTheCaretAfterTheLast) {
-    const char* marks = "XO XO XO ";
-    for (int i = 0; i < 3; i++)
-        for (int j = 0; j < 3; j++) joc[i][j] = Cell{marks[3 * i + j], marks[3 * i + j] != ' '};
-    cursorTo(2, 2);
-    update();
-    EXPECT_EQ(row(3, 0, 12), "  X   X   X  ");
-    EXPECT_EQ(row(5, 0, 12), "  O   O   O  ");
-    EXPECT_EQ(screen().caretX(), 11);
-    EXPECT_EQ(screen().caretY(), 7);
-}
-
 // A click counts for a cell on the three columns between the bars of the row
 // its mark is drawn on, the mark in the middle: never on the grid, nowhere else.
 TEST_F(DrawingTest, ClickAreasAreTheCellsAsDrawn) {

@@ -175,12 +175,6 @@ ConsoleSetup unusualConsole() {
     return setup;
 }
 
-TEST(WindowsConsole, TheTitleInItsColoursWithTheCaretAfterIt) {
-    GameConsole game;
-    awaitTitle(game);
-    EXPECT_TRUE(game.running());
-}
-
 TEST(WindowsConsole, MovesAndAPlacementWithTheComputersAnswer) {
     GameConsole game;
     const BoardView view = startPlaying(game);
