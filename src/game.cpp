@@ -323,43 +323,104 @@ int refuse(const std::string& fault) {
 
 std::string quoted(const char* arg) { return std::string("'") + arg + "'"; }
 
-// Answers --help and --version, takes --no-mouse and --difficulty (each once, in
-// either order), refuses anything else, before the terminal is touched. Returns the
-// exit status, or -1 when there is a game to play.
-int commandLine(int argc, char** argv) {
-    if (argc <= 1) return -1;  // no arguments (or not even a name): play
+// --help or --version as the only argument: answered before the terminal is
+// touched. Returns the exit status, or -1 when the first argument asks neither.
+int answerAsked(int argc, char** argv) {
     const bool helpAsked = std::strcmp(argv[1], "--help") == 0;
     const bool versionAsked = std::strcmp(argv[1], "--version") == 0;
-    if (helpAsked || versionAsked) {
-        if (argc > 2) return refuse("extra argument " + quoted(argv[2]));
-        return helpAsked ? answer(usage, help) : answer("x-and-0 " XO_VERSION "\n", legal);
-    }
-    bool noMouse = false, levelGiven = false;
+    if (!helpAsked && !versionAsked) return -1;
+    if (argc > 2) return refuse("extra argument " + quoted(argv[2]));
+    return helpAsked ? answer(usage, help) : answer("x-and-0 " XO_VERSION "\n", legal);
+}
+
+// What the options ask for, applied once the whole command line is taken.
+struct Chosen {
+    bool noMouse = false;
+    bool levelGiven = false;
     Difficulty level = Difficulty::Easy;
-    const char* const levelOption = "--difficulty";
-    const std::size_t levelOptionLength = std::strlen(levelOption);
-    for (int k = 1; k < argc; k++) {
-        const char* const arg = argv[k];
-        const char* name = nullptr;  // the level named, when arg is a --difficulty
-        if (std::strcmp(arg, levelOption) == 0) {
-            if (k + 1 == argc)
-                return refuse(std::string("--difficulty needs a level (") + difficultyChoices + ")");
-            name = argv[++k];
-        } else if (std::strncmp(arg, levelOption, levelOptionLength) == 0 && arg[levelOptionLength] == '=') {
-            name = arg + levelOptionLength + 1;
-        } else if (std::strcmp(arg, "--no-mouse") == 0 && !noMouse) {
-            noMouse = true;
-            continue;
-        } else {
-            return refuse((k == 1 ? "unknown argument " : "extra argument ") + quoted(arg));
+};
+
+// An option without a value, taken once: a second is an extra argument.
+struct Flag {
+    const char* name;
+    bool Chosen::*given;
+};
+
+// An option with a value, as the next argument or after '=': taken once, and
+// only with a value it knows.
+struct Valued {
+    const char* name;     // "--difficulty"
+    const char* noun;     // what the refusals call its value: "difficulty"
+    const char* needs;    // and a missing one: "a level"
+    const char* choices;  // the values the refusals list
+    bool Chosen::*given;
+    bool (*take)(const char* value, Chosen& chosen);  // false for a value it does not know
+};
+
+const Flag flags[] = {{"--no-mouse", &Chosen::noMouse}};
+
+const Valued valuedOptions[] = {
+    {"--difficulty", "difficulty", "a level", difficultyChoices, &Chosen::levelGiven,
+     [](const char* value, Chosen& chosen) { return difficultyNamed(value, chosen.level); }},
+};
+
+bool takeFlag(const char* arg, Chosen& chosen) {
+    for (const Flag& flag : flags)
+        if (std::strcmp(arg, flag.name) == 0 && !(chosen.*flag.given)) {
+            chosen.*flag.given = true;
+            return true;
         }
-        const std::string choices = std::string(" (") + difficultyChoices + ")";
-        if (levelGiven) return refuse("repeated difficulty " + quoted(name) + choices);
-        if (!difficultyNamed(name, level)) return refuse("unknown difficulty " + quoted(name) + choices);
-        levelGiven = true;
+    return false;
+}
+
+// The text after "name=" in `arg`, or nullptr when arg is not that.
+const char* afterEquals(const char* arg, const char* name) {
+    const std::size_t length = std::strlen(name);
+    return std::strncmp(arg, name, length) == 0 && arg[length] == '=' ? arg + length + 1 : nullptr;
+}
+
+// What is wrong with `value` for `option`, or "" when it is taken.
+std::string takeValue(const Valued& option, const char* value, Chosen& chosen) {
+    const std::string choices = std::string(" (") + option.choices + ")";
+    if (chosen.*option.given) return std::string("repeated ") + option.noun + " " + quoted(value) + choices;
+    if (!option.take(value, chosen))
+        return std::string("unknown ") + option.noun + " " + quoted(value) + choices;
+    chosen.*option.given = true;
+    return "";
+}
+
+// Takes argv[k] into `chosen`, and the value after it when it is an option that
+// takes one (k then moves past that too). What is wrong with it, or "" when
+// nothing is.
+std::string takeArgument(int argc, char** argv, int& k, Chosen& chosen) {
+    const char* const arg = argv[k];
+    if (takeFlag(arg, chosen)) return "";
+    for (const Valued& option : valuedOptions) {
+        if (const char* value = afterEquals(arg, option.name)) return takeValue(option, value, chosen);
+        if (std::strcmp(arg, option.name) != 0) continue;
+        if (k + 1 == argc)
+            return std::string(option.name) + " needs " + option.needs + " (" + option.choices + ")";
+        return takeValue(option, argv[++k], chosen);
     }
-    if (noMouse) leaveMouseAlone();
-    difficulty = level;
+    return (k == 1 ? "unknown argument " : "extra argument ") + quoted(arg);
+}
+
+void apply(const Chosen& chosen) {
+    if (chosen.noMouse) leaveMouseAlone();
+    difficulty = chosen.level;
+}
+
+// Answers --help and --version, takes the options (each once, in any order),
+// refuses anything else, before the terminal is touched. Returns the exit
+// status, or -1 when there is a game to play.
+int commandLine(int argc, char** argv) {
+    if (argc <= 1) return -1;  // no arguments (or not even a name): play
+    if (const int status = answerAsked(argc, argv); status >= 0) return status;
+    Chosen chosen;
+    for (int k = 1; k < argc; k++)
+        if (const std::string fault = takeArgument(argc, argv, k, chosen); !fault.empty())
+            return refuse(fault);
+    apply(chosen);
     return -1;
 }
 
