@@ -16,9 +16,7 @@ bool cellAt(int x, int y, int& i, int& j) {
 void setColor(int attribute) { SetConsoleTextAttribute(hConsole, static_cast<WORD>(attribute)); }
 
 void gotoxy(int x, int y) {
-    COORD position;
-    position.X = static_cast<SHORT>(x);
-    position.Y = static_cast<SHORT>(y);
+    const COORD position{static_cast<SHORT>(x), static_cast<SHORT>(y)};
     SetConsoleCursorPosition(GetStdHandle(STD_OUTPUT_HANDLE), position);
 }
 
