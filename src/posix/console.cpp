@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include "posix/ansi.h"
-#include "posix/bce.h"
 #include "posix/keys.h"
 #include "posix/render.h"
+#include "posix/terminfo.h"
 #include "posix/tty.h"
 #include "term/console_api.h"
 #include "term/observer.h"
@@ -102,6 +102,7 @@ void openConsole() {
     // valid: nothing read there can leave it changed or take fd 0-2.
     ttyKeepDescriptors();
     renderer.setBce(terminalHasBce());
+    renderer.setColours(xo::consoleHasColors());
     ttyOpen(closeConsole);
     renderer.setLineFeedReturns(ttyLineFeedReturns());  // in the modes the game runs in
     fitTerminal();
@@ -148,6 +149,15 @@ BOOL SetConsoleTextAttribute(HANDLE console, WORD attribute) {
 }
 
 void leaveMouseAlone() { term::mouseAllowed = false; }
+
+void reserveRows(int rows) { term::screen.fit(term::Screen::MIN_WIDTH, rows); }
+
+bool consoleHasColors() {
+    static const bool colours = term::terminalHasColors();
+    return colours;
+}
+
+bool screenReaderRunning() { return false; }
 
 void clearScreen() {
     term::observer->cleared();
