@@ -185,6 +185,19 @@ TEST_F(RendererTest, WithoutColoursOnlyTheLooksAreSent) {
     EXPECT_EQ(renderer.frame(screen), "\x1b[4;3HX\x1b[9;14H");  // plain again, in the pen already in force
 }
 
+// A row erased and written again, one letter changed, goes out whole once the
+// renderer forgets it; otherwise only the letter.
+TEST_F(RendererTest, AForgottenRowIsSentWhole) {
+    text(0, 19, 0x0f, "Row 1, column 1: empty.");
+    renderer.frame(screen);
+    text(0, 19, 0x0f, "\x1b[2KRow 1, column 2: empty.");
+    EXPECT_EQ(screen.takeErasedRows(), std::vector<int>{19});
+    Renderer again = renderer;
+    EXPECT_EQ(again.frame(screen), "\x1b[9D2\x1b[8C");
+    renderer.forgetRow(19);
+    EXPECT_EQ(renderer.frame(screen), "\rRow 1, column 2: empty." + std::string(57, ' ') + "\r\x1b[23C");
+}
+
 // The motion between two cells by cost: each case draws a first frame (the
 // terminal's state), changes the screen and checks the bytes of the next one.
 struct Text {

@@ -68,6 +68,8 @@ void clearScreen() { buffer.clear(); }
 
 void leaveMouseAlone() {}
 
+void rewriteErasedRows() {}
+
 void reserveRows(int rows) { buffer.fit(term::Screen::MIN_WIDTH, rows); }
 
 bool consoleHasColors() { return screen_console::colours; }

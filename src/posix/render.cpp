@@ -81,6 +81,11 @@ std::string sgr(Attr attr, int previous, bool colours) {
     return codes.empty() ? "" : ansi::CSI + codes + 'm';  // CSI m alone would be a reset
 }
 
+void Renderer::forgetRow(int y) {
+    if (fresh_ || y < 0 || y >= keptRows_) return;
+    std::fill_n(shown_.begin() + static_cast<std::ptrdiff_t>(index(0, y)), keptColumns_, Glyph{'\0', 0});
+}
+
 void Renderer::setSize(int columns, int rows) {
     if (columns == columns_ && rows == rows_) return;
     columns_ = columns;

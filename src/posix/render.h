@@ -38,6 +38,8 @@ public:
     void setSize(int columns, int rows);
     // Forget what the terminal shows, e.g. after the game was suspended.
     void invalidate() { fresh_ = true; }
+    // Forget what a row shows, so that the next frame sends it whole.
+    void forgetRow(int y);
     // The bytes of the next frame; empty when the terminal already shows the screen.
     std::string frame(const Screen& screen);
 

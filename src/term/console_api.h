@@ -43,6 +43,11 @@ void leaveMouseAlone();
 // the 19 it always has, and the console grows to them where it can.
 void reserveRows(int rows);
 
+// Before the first console call: a row erased (ESC [2K) since the last frame
+// reaches the screen whole, not only the cells that differ, as screen readers
+// speak only what changes: a line written again is said again, whole.
+void rewriteErasedRows();
+
 // Whether the console shows colours. Where it does not (NO_COLOR, or a terminal
 // without colours), no colour is sent, and cells are told apart only by two
 // looks, with the Windows console's own values (COMMON_LVB_REVERSE_VIDEO and

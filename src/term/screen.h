@@ -46,6 +46,8 @@ public:
     bool moveCaret(int x, int y);  // false, and no move, outside the buffer
     void setAttr(Attr attr) { attr_ = attr; }
     void write(char c);  // one byte of the game's text stream
+    // The rows erased (ESC [2K) since the last call, each once, top to bottom.
+    std::vector<int> takeErasedRows();
 
 private:
     // A row keeps its cells up to the last one drawn; then come blanks in `fill`
@@ -61,7 +63,8 @@ private:
     void paint(char c);
     void eraseRow();
 
-    std::vector<Row> rows_;  // down to the lowest row drawn on or erased
+    std::vector<Row> rows_;    // down to the lowest row drawn on or erased
+    std::vector<int> erased_;  // rows erased since takeErasedRows()
     int width_ = 0;
     int height_ = 0;
     int caretX_ = 0;

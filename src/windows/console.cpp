@@ -27,6 +27,7 @@ Screen screen;         // what the game drew
 Frame frame;           // what the console shows
 HANDLE out = nullptr;  // the console drawn on through the buffer; null before, or with no console
 int drawnRows = Screen::MIN_HEIGHT;  // the rows the game draws on
+bool rewriteErased = false;          // a row erased since the last frame is written whole
 Observer quiet;                      // told when no one else is
 Observer* observer = &quiet;
 
@@ -69,7 +70,10 @@ void openConsole() {
 }  // namespace
 
 void presentConsole() {
-    if (out && !consoleRestored()) frame.present(out, screen, *observer);
+    if (!out || consoleRestored()) return;
+    const std::vector<int> erased = screen.takeErasedRows();
+    if (rewriteErased) frame.forgetRows(erased);
+    frame.present(out, screen, *observer);
 }
 
 void keepConsoleInView() {
@@ -115,6 +119,8 @@ void clearScreen() {
 }
 
 void leaveMouseAlone() { term::consoleLeaveMouseAlone(); }
+
+void rewriteErasedRows() { term::rewriteErased = true; }
 
 void reserveRows(int rows) {
     term::drawnRows = std::max(term::drawnRows, rows);

@@ -68,6 +68,13 @@ CHAR_INFO Frame::cellOf(const Glyph& g) const {
     return c;
 }
 
+void Frame::forgetRows(const std::vector<int>& rows) {
+    if (shown_.empty()) return;
+    for (int y : rows)
+        if (y >= 0 && y < rows_)
+            for (int x = 0; x < columns_; x++) shown_[size_t(y * columns_ + x)].Char.UnicodeChar = 0;
+}
+
 void Frame::setColours(bool colours, WORD plain) {
     colours_ = colours;
     plain_ = WORD(plain & 0xFF);

@@ -31,6 +31,8 @@ public:
     // Brings the corner back in view if the console's window was scrolled off it,
     // writes the cells that differ from the last frame, then the caret if it moved.
     void present(HANDLE console, const Screen& screen, Observer& observer);
+    // The next present() writes these rows whole, changed or not.
+    void forgetRows(const std::vector<int>& rows);
     // Only the first of these: the window put back over the corner where it left it.
     void keepInView(HANDLE console, Observer& observer) const;
 
