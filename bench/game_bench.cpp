@@ -130,7 +130,7 @@ public:
             std::string("\x1b[" + std::to_string(y + 1) + ';' + std::to_string(x + 1) + 'H').size());
     }
     void attributeSet(int attribute) override {
-        shared->naiveBytes += static_cast<long>(term::sgr(static_cast<std::uint8_t>(attribute)).size());
+        shared->naiveBytes += static_cast<long>(term::sgr(static_cast<term::Attr>(attribute)).size());
     }
     void cleared() override { shared->naiveBytes += static_cast<long>(std::strlen("\x1b[2J\x1b[1;1H")); }
     void frameBegins() override {

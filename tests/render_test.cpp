@@ -19,7 +19,7 @@ struct SgrCase {
 class SgrTest : public ::testing::TestWithParam<SgrCase> {};
 
 TEST_P(SgrTest, MapsConsoleColoursToAnsi) {
-    EXPECT_EQ(term::sgr(static_cast<std::uint8_t>(GetParam().attr)), GetParam().sequence);
+    EXPECT_EQ(term::sgr(static_cast<term::Attr>(GetParam().attr)), GetParam().sequence);
 }
 
 INSTANTIATE_TEST_SUITE_P(Palette, SgrTest,
@@ -36,6 +36,41 @@ TEST(SgrTest, SendsOnlyWhatChanged) {
     EXPECT_EQ(term::sgr(0x7f, 0x0f), "\x1b[47m");
 }
 
+// The looks from one pen to the next, with colours and without: without, no
+// colour at all, and a look switched off by a reset, which every terminal
+// knows (vt100 has no SGR 27 or 24).
+struct LooksCase {
+    const char* name;
+    int attr;
+    int previous;
+    bool colours;
+    const char* sequence;
+};
+
+class LooksTest : public ::testing::TestWithParam<LooksCase> {};
+
+TEST_P(LooksTest, SwitchesOnlyWhatChanged) {
+    const LooksCase& c = GetParam();
+    EXPECT_EQ(term::sgr(static_cast<term::Attr>(c.attr), c.previous, c.colours), c.sequence);
+}
+
+constexpr int R = term::REVERSE;
+constexpr int U = term::UNDERLINE;
+
+INSTANTIATE_TEST_SUITE_P(
+    Pens, LooksTest,
+    ::testing::Values(LooksCase{"PlainFromUnknown", 0x0f, -1, false, "\x1b[0m"},
+                      LooksCase{"ReverseFromUnknown", 0x0b | R, -1, false, "\x1b[0;7m"},
+                      LooksCase{"BothFromUnknown", 0x0b | R | U, -1, false, "\x1b[0;7;4m"},
+                      LooksCase{"ReverseOn", 0x0b | R, 0x0f, false, "\x1b[7m"},
+                      LooksCase{"UnderlineAdded", 0x0b | R | U, 0x0f | R, false, "\x1b[4m"},
+                      LooksCase{"UnderlineOff", 0x0b | R, 0x0b | R | U, false, "\x1b[0;7m"},
+                      LooksCase{"AllOff", 0x0f, 0x72 | R, false, "\x1b[0m"},
+                      LooksCase{"OtherColoursAloneSendNothing", 0x72 | R, 0x0f | R, false, ""},
+                      LooksCase{"ColoursAndReverse", 0x0b | R, -1, true, "\x1b[96;40;7m"},
+                      LooksCase{"ColoursReverseOff", 0x0b, 0x0b | R | U, true, "\x1b[27;24m"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 class RendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -47,7 +82,7 @@ protected:
     }
     void text(int x, int y, int attr, const std::string& s) {
         screen.moveCaret(x, y);
-        screen.setAttr(static_cast<std::uint8_t>(attr));
+        screen.setAttr(static_cast<term::Attr>(attr));
         for (char c : s) screen.write(c);
     }
     Screen screen;
@@ -131,6 +166,36 @@ TEST_F(RendererTest, AHugeTerminalIsDrawnInABoundedCorner) {
     EXPECT_EQ(first.substr(0, 17), "\x1b[93;40m\x1b[2J\x1b[Hab");
     EXPECT_EQ(first.substr(first.size() - 14), "\x1b[65535;65535H");
     EXPECT_EQ(renderer.frame(screen), "");
+}
+
+// A terminal without colours gets none: the screen cleared from its own pen,
+// text in it, and only the looks where cells carry them; a reversed blank is
+// painted, as an erase would not show it.
+TEST_F(RendererTest, WithoutColoursOnlyTheLooksAreSent) {
+    renderer.setColours(false);
+    text(0, 0, 0x0e, "ab");
+    text(2, 3, 0x0b | term::REVERSE | term::UNDERLINE, "X");
+    text(6, 3, 0x72 | term::REVERSE, " ");
+    text(10, 3, 0x79, "O");
+    text(13, 8, 0x0f, "");
+    EXPECT_EQ(renderer.frame(screen),
+              "\x1b[0m\x1b[2J\x1b[Hab\x1b[3B\x1b[7;4mX\x1b[3C\x1b[0;7m \x1b[0m   O\x1b[5B  ");
+    text(2, 3, 0x0b, "X");  // the look goes, the colour would not show
+    text(13, 8, 0x0f, "");
+    EXPECT_EQ(renderer.frame(screen), "\x1b[4;3HX\x1b[9;14H");  // plain again, in the pen already in force
+}
+
+// A row erased and written again, one letter changed, goes out whole once the
+// renderer forgets it; otherwise only the letter.
+TEST_F(RendererTest, AForgottenRowIsSentWhole) {
+    text(0, 19, 0x0f, "Row 1, column 1: empty.");
+    renderer.frame(screen);
+    text(0, 19, 0x0f, "\x1b[2KRow 1, column 2: empty.");
+    EXPECT_EQ(screen.takeErasedRows(), std::vector<int>{19});
+    Renderer again = renderer;
+    EXPECT_EQ(again.frame(screen), "\x1b[9D2\x1b[8C");
+    renderer.forgetRow(19);
+    EXPECT_EQ(renderer.frame(screen), "\rRow 1, column 2: empty." + std::string(57, ' ') + "\r\x1b[23C");
 }
 
 // The motion between two cells by cost: each case draws a first frame (the

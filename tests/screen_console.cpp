@@ -20,6 +20,9 @@ std::function<void()> atWait;
 
 namespace screen_console {
 
+bool colours = true;
+bool screenReader = false;
+
 const term::Screen& screen() { return buffer; }
 
 void script(std::vector<term::Event> next, std::function<void()> atEachWait) {
@@ -57,12 +60,20 @@ BOOL SetConsoleCursorPosition(HANDLE console, COORD position) {
 
 BOOL SetConsoleTextAttribute(HANDLE console, WORD attribute) {
     if (console != &buffer) return false;
-    buffer.setAttr(static_cast<std::uint8_t>(attribute));
+    buffer.setAttr(attribute);
     return true;
 }
 
 void clearScreen() { buffer.clear(); }
 
 void leaveMouseAlone() {}
+
+void rewriteErasedRows() {}
+
+void reserveRows(int rows) { buffer.fit(term::Screen::MIN_WIDTH, rows); }
+
+bool consoleHasColors() { return screen_console::colours; }
+
+bool screenReaderRunning() { return screen_console::screenReader; }
 
 }  // namespace xo

@@ -14,6 +14,10 @@ namespace screen_console {
 // What the game has drawn so far.
 const term::Screen& screen();
 
+// What the console tells the game: colours shown, a screen reader running.
+extern bool colours;
+extern bool screenReader;
+
 // Thrown out of the game's wait for a key once the script has run out.
 struct ScriptEnded {};
 

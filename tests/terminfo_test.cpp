@@ -11,22 +11,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "posix/bce.h"
+#include "posix/terminfo.h"
 
 namespace {
 
 using Dirs = std::vector<std::string>;
 
-// A compiled terminfo entry with only a name and booleans, the flag at `bce` set.
-std::string entry(int magic, int booleans, bool bce) {
+// A compiled terminfo entry with a name, booleans (the flag at `bce` set) and
+// numbers, `colors` the 14th of them and every other one absent.
+std::string entry(int magic, int booleans, bool bce, int numbers = 0, long colors = -1) {
     const std::string names = "t|test";  // and its NUL
     std::string e;
-    for (int word : {magic, static_cast<int>(names.size()) + 1, booleans, 0, 0, 0}) {
+    for (int word : {magic, static_cast<int>(names.size()) + 1, booleans, numbers, 0, 0}) {
         e += static_cast<char>(word & 0xff);
         e += static_cast<char>(word >> 8);
     }
     e += names + '\0';
     for (int i = 0; i < booleans; i++) e += static_cast<char>(i == 28 ? bce : i % 2);
+    if (e.size() % 2) e += '\0';  // numbers start on an even byte
+    const int size = magic == 0432 ? 2 : 4;
+    for (int i = 0; i < numbers; i++)
+        for (int byte = 0; byte < size; byte++)
+            e += static_cast<char>((i == 13 ? colors : -1) >> (8 * byte) & 0xff);
     return e;
 }
 
@@ -51,6 +57,47 @@ INSTANTIATE_TEST_SUITE_P(Entries, TerminfoTest,
                                            EntryCase{"Truncated", entry(0432, 38, true).substr(0, 30), false},
                                            EntryCase{"Empty", "", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The number of colours, where the numbers start after an odd or an even count
+// of names and booleans, in either format.
+struct ColorsCase {
+    const char* name;
+    std::string entry;
+    int colors;
+};
+
+class TerminfoColorsTest : public ::testing::TestWithParam<ColorsCase> {};
+
+TEST_P(TerminfoColorsTest, ReadsTheColorsNumber) {
+    EXPECT_EQ(term::terminfoColors(GetParam().entry), GetParam().colors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, TerminfoColorsTest,
+    ::testing::Values(ColorsCase{"Legacy", entry(0432, 38, true, 15, 8), 8},
+                      ColorsCase{"LegacyOddBooleans", entry(0432, 37, true, 15, 256), 256},
+                      ColorsCase{"ExtendedNumbers", entry(01036, 38, true, 15, 16777216), 16777216},
+                      ColorsCase{"Absent", entry(0432, 38, true, 15, -1), 0},
+                      ColorsCase{"Cancelled", entry(0432, 38, true, 15, -2), 0},
+                      ColorsCase{"TooFewNumbers", entry(0432, 38, true, 13, 8), 0},
+                      ColorsCase{"Truncated", entry(0432, 38, true, 15, 8).substr(0, 60), -1},
+                      ColorsCase{"NoEntry", "", -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Colours unless NO_COLOR says otherwise (set and not empty) or the entry has
+// fewer than 8; an unknown terminal keeps them.
+TEST(ColorsDecision, NoColorOrFewerThanEight) {
+    const std::string eight = entry(0432, 38, true, 15, 8), two = entry(0432, 38, true, 15, 2),
+                      none = entry(0432, 38, true, 15, -1);
+    EXPECT_TRUE(term::colorsFor(nullptr, eight));
+    EXPECT_TRUE(term::colorsFor("", eight));
+    EXPECT_FALSE(term::colorsFor("1", eight));
+    EXPECT_FALSE(term::colorsFor(nullptr, two));
+    EXPECT_FALSE(term::colorsFor(nullptr, none));
+    EXPECT_TRUE(term::colorsFor(nullptr, ""));
+    EXPECT_TRUE(term::colorsFor(nullptr, eight.substr(0, 60)));
+    EXPECT_FALSE(term::colorsFor("yes", ""));
+}
 
 // ---- where entries are looked for -------------------------------------------
 
@@ -227,6 +274,10 @@ TEST(SystemTerminfo, ReadsTheSystemsEntries) {
     EXPECT_TRUE(term::terminfoBce(term::terminfoEntry("xterm", dirs)));
     EXPECT_FALSE(term::terminfoBce(term::terminfoEntry("screen", dirs)));
     EXPECT_TRUE(term::terminfoBce(term::terminfoEntry("screen-bce", dirs)));
+    EXPECT_EQ(term::terminfoColors(term::terminfoEntry("xterm", dirs)), 8);
+    EXPECT_EQ(term::terminfoColors(term::terminfoEntry("vt100", dirs)), 0);
+    EXPECT_EQ(term::terminfoColors(term::terminfoEntry("xterm-mono", dirs)), 0);
+    EXPECT_EQ(term::terminfoColors(term::terminfoEntry("xterm-256color", dirs)), 256);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include "posix/ansi.h"
-#include "posix/bce.h"
 #include "posix/keys.h"
 #include "posix/render.h"
+#include "posix/terminfo.h"
 #include "posix/tty.h"
 #include "term/console_api.h"
 #include "term/observer.h"
@@ -23,11 +23,12 @@ Screen screen;      // what the game drew
 Renderer renderer;  // what the terminal shows
 TerminalSource input(STDIN_FILENO);
 KeyReader keys(input);
-bool opened = false;       // the first GetStdHandle has run
-int terminalRows = 24;     // the terminal's height as last measured
-bool mouseAllowed = true;  // no --no-mouse: clicks count
-bool mouseWanted = false;  // reporting is to be on: clicks allowed and keys from the terminal
-bool mouseOn = false;      // switched on, as far as the terminal knows
+bool opened = false;         // the first GetStdHandle has run
+int terminalRows = 24;       // the terminal's height as last measured
+bool mouseAllowed = true;    // no --no-mouse: clicks count
+bool mouseWanted = false;    // reporting is to be on: clicks allowed and keys from the terminal
+bool mouseOn = false;        // switched on, as far as the terminal knows
+bool rewriteErased = false;  // a row erased since the last frame is sent whole
 
 Observer quiet;  // told when no one else is
 Observer* observer = &quiet;
@@ -51,9 +52,16 @@ void fitTerminal() {
     terminalRows = rows;
 }
 
+// Where rows erased since the last frame go out whole, the renderer forgets them.
+std::string nextFrame() {
+    for (int y : screen.takeErasedRows())
+        if (rewriteErased) renderer.forgetRow(y);
+    return renderer.frame(screen);
+}
+
 void present() {
     observer->frameBegins();
-    std::string frame = renderer.frame(screen);
+    std::string frame = nextFrame();
     // On with the first frame, and again with the repaint after a stop.
     if (mouseWanted && !mouseOn) {
         ttyKeepModesOff(ansi::MOUSE_OFF);
@@ -87,7 +95,7 @@ void onSignal() {
 void closeConsole() {
     ttyKeepBelow(screen.inkBottom(), terminalRows);  // for a signal during the last frame
     observer->frameBegins();
-    const std::string frame = renderer.frame(screen);
+    const std::string frame = nextFrame();
     observer->frameComputed(screen);
     ttyClose(frame);  // the last frame and the colours reset, in one write
     observer->outputCall();
@@ -102,6 +110,7 @@ void openConsole() {
     // valid: nothing read there can leave it changed or take fd 0-2.
     ttyKeepDescriptors();
     renderer.setBce(terminalHasBce());
+    renderer.setColours(xo::consoleHasColors());
     ttyOpen(closeConsole);
     renderer.setLineFeedReturns(ttyLineFeedReturns());  // in the modes the game runs in
     fitTerminal();
@@ -148,6 +157,17 @@ BOOL SetConsoleTextAttribute(HANDLE console, WORD attribute) {
 }
 
 void leaveMouseAlone() { term::mouseAllowed = false; }
+
+void rewriteErasedRows() { term::rewriteErased = true; }
+
+void reserveRows(int rows) { term::screen.fit(term::Screen::MIN_WIDTH, rows); }
+
+bool consoleHasColors() {
+    static const bool colours = term::terminalHasColors();
+    return colours;
+}
+
+bool screenReaderRunning() { return false; }
 
 void clearScreen() {
     term::observer->cleared();

@@ -24,9 +24,11 @@ int sgrBackground(int attr) {
     return (bg & 8 ? 100 : 40) + ansiIndex(bg);
 }
 
-// A blank shows only its background.
+// What of an attribute a blank shows: its background, and its looks.
+constexpr int BLANK_SHOWS = 0xf0 | LOOKS;
+
 bool looksSame(const Glyph& a, const Glyph& b) {
-    return a == b || (a.ch == ' ' && b.ch == ' ' && (a.attr & 0xf0) == (b.attr & 0xf0));
+    return a == b || (a.ch == ' ' && b.ch == ' ' && (a.attr & BLANK_SHOWS) == (b.attr & BLANK_SHOWS));
 }
 
 // CSI n final, with n left out where it is 1.
@@ -38,26 +40,50 @@ std::string vertical(int dy) {
     return dy == 0 ? "" : relative(dy < 0 ? -dy : dy, dy < 0 ? ansi::CUU : ansi::CUD);
 }
 
-std::uint8_t commonBlank(const Screen& screen, int columns, int rows) {
+}  // namespace
+
+// The blank most cells show: the colours the screen is cleared in. A blank
+// with a look of its own is painted, never cleared to.
+Attr Renderer::commonBlank(const Screen& screen, int columns, int rows) const {
     int counts[256] = {};
     for (int y = 0; y < rows; y++)
         for (int x = 0; x < columns; x++) {
-            const Glyph g = screen.at(x, y);
-            if (g.ch == ' ') counts[g.attr]++;
+            const Glyph g = seen(screen, x, y);
+            if (g.ch == ' ' && g.attr < 256) counts[g.attr]++;
         }
-    return static_cast<std::uint8_t>(std::max_element(counts, counts + 256) - counts);
+    return static_cast<Attr>(std::max_element(counts, counts + 256) - counts);
 }
 
-}  // namespace
+// A cell as the terminal is to show it: without colours, only its looks.
+Glyph Renderer::seen(const Screen& screen, int x, int y) const {
+    Glyph glyph = screen.at(x, y);
+    if (!colours_) glyph.attr &= LOOKS;
+    return glyph;
+}
 
-std::string sgr(std::uint8_t attr, int previous) {
-    const bool fg = previous < 0 || sgrForeground(previous) != sgrForeground(attr);
-    const bool bg = previous < 0 || sgrBackground(previous) != sgrBackground(attr);
-    std::string out = ansi::CSI;
-    if (fg) out += std::to_string(sgrForeground(attr));
-    if (fg && bg) out += ';';
-    if (bg) out += std::to_string(sgrBackground(attr));
-    return out + 'm';
+std::string sgr(Attr attr, int previous, bool colours) {
+    const int had = previous < 0 ? 0 : previous & LOOKS;
+    std::string codes;
+    auto add = [&codes](int code) { codes += (codes.empty() ? "" : ";") + std::to_string(code); };
+    // Without colours a reset is the way back to the terminal's own pen;
+    // with them, each look is switched off by itself.
+    const bool reset = !colours && (previous < 0 || (had & ~attr) != 0);
+    if (reset) add(0);
+    if (colours) {
+        if (previous < 0 || sgrForeground(previous) != sgrForeground(attr)) add(sgrForeground(attr));
+        if (previous < 0 || sgrBackground(previous) != sgrBackground(attr)) add(sgrBackground(attr));
+        if (had & ~attr & REVERSE) add(27);
+        if (had & ~attr & UNDERLINE) add(24);
+    }
+    const int from = reset ? 0 : had;
+    if (attr & ~from & REVERSE) add(7);
+    if (attr & ~from & UNDERLINE) add(4);
+    return codes.empty() ? "" : ansi::CSI + codes + 'm';  // CSI m alone would be a reset
+}
+
+void Renderer::forgetRow(int y) {
+    if (fresh_ || y < 0 || y >= keptRows_) return;
+    std::fill_n(shown_.begin() + static_cast<std::ptrdiff_t>(index(0, y)), keptColumns_, Glyph{'\0', 0});
 }
 
 void Renderer::setSize(int columns, int rows) {
@@ -87,8 +113,8 @@ std::string Renderer::frame(const Screen& screen) {
 void Renderer::repaintFrom(const Screen& screen, int columns, int rows, std::string& out) {
     // Clear in the most common blank. With BCE that is what the terminal shows
     // now; without, it shows its own colours, and every cell is painted.
-    const std::uint8_t blank = commonBlank(screen, columns, rows);
-    out += sgr(blank);
+    const Attr blank = commonBlank(screen, columns, rows);
+    out += sgr(blank, -1, colours_);
     out += ansi::ERASE_SCREEN;
     penAttr_ = blank;
     keptColumns_ = std::min(columns_, maxColumns_);
@@ -104,12 +130,13 @@ void Renderer::repaintFrom(const Screen& screen, int columns, int rows, std::str
 }
 
 void Renderer::draw(const Screen& screen, int x, int y, std::string& out) {
-    const Glyph want = screen.at(x, y);
+    const Glyph want = seen(screen, x, y);
     Glyph& have = shown(x, y);
     if (looksSame(want, have)) return;
-    // A blank shows only its background: the pen's foreground can stay.
-    const std::uint8_t attr = want.ch == ' ' ? (penAttr_ & 0x0f) | (want.attr & 0xf0) : want.attr;
-    const std::string colour = attr == penAttr_ ? "" : sgr(attr, penAttr_);
+    // A plain blank shows only its background: the pen's foreground can stay.
+    const bool plainBlank = want.ch == ' ' && !(want.attr & LOOKS);
+    const Attr attr = plainBlank ? static_cast<Attr>((penAttr_ & 0x0f) | (want.attr & 0xf0)) : want.attr;
+    const std::string colour = attr == penAttr_ ? "" : sgr(attr, penAttr_, colours_);
     // Moving may rewrite cells, in the pen's colours: try it before and after the change.
     std::string best = motion(screen, x, y, penAttr_) + colour;
     if (!colour.empty()) keepCheaper(best, colour + motion(screen, x, y, attr));
@@ -175,9 +202,9 @@ bool Renderer::canRewrite(const Screen& screen, int from, int to, int y, int pen
     if (pen < 0 || y >= keptRows_ || to > keptColumns_) return false;
     for (int x = from; x < to; x++) {
         const Glyph& have = shown(x, y);
-        if (have.ch == '\0' || !looksSame(screen.at(x, y), have)) return false;
+        if (have.ch == '\0' || !looksSame(seen(screen, x, y), have)) return false;
         const int differ = have.attr ^ pen;
-        if (have.ch == ' ' ? (differ & 0xf0) != 0 : differ != 0) return false;
+        if (have.ch == ' ' ? (differ & BLANK_SHOWS) != 0 : differ != 0) return false;
     }
     return true;
 }

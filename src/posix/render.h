@@ -31,14 +31,21 @@ public:
     // the cursor to column 0 of the next row, and a CR before it would reach
     // the terminal twice.
     void setLineFeedReturns(bool returns) { lineFeedReturns_ = returns; }
+    // Whether the terminal shows colours. Without, no colour is sent: only the
+    // looks (reverse video, underline), from the terminal's own pen.
+    void setColours(bool colours) { colours_ = colours; }
     // The terminal's size; a change (or the first frame) repaints everything.
     void setSize(int columns, int rows);
     // Forget what the terminal shows, e.g. after the game was suspended.
     void invalidate() { fresh_ = true; }
+    // Forget what a row shows, so that the next frame sends it whole.
+    void forgetRow(int y);
     // The bytes of the next frame; empty when the terminal already shows the screen.
     std::string frame(const Screen& screen);
 
 private:
+    Glyph seen(const Screen& screen, int x, int y) const;
+    Attr commonBlank(const Screen& screen, int columns, int rows) const;
     void repaintFrom(const Screen& screen, int columns, int rows, std::string& out);
     void draw(const Screen& screen, int x, int y, std::string& out);
     std::string motion(const Screen& screen, int x, int y, int pen) const;
@@ -59,13 +66,16 @@ private:
     int rows_ = 24;
     bool bce_ = false;              // unknown terminals are taken to have no BCE
     bool lineFeedReturns_ = false;  // a file or socket gets the bytes as they are
-    bool fresh_ = true;             // nothing known of the terminal's contents
-    int penAttr_ = -1;              // the terminal's colours in force, -1 when unknown
-    int cursorX_ = -1;              // where the terminal's cursor is, -1 when unknown;
-    int cursorY_ = -1;              // a known row with an unknown column is just past the right edge
+    bool colours_ = true;
+    bool fresh_ = true;  // nothing known of the terminal's contents
+    int penAttr_ = -1;   // the terminal's colours in force, -1 when unknown
+    int cursorX_ = -1;   // where the terminal's cursor is, -1 when unknown;
+    int cursorY_ = -1;   // a known row with an unknown column is just past the right edge
 };
 
-// The SGR sequence for a console attribute, as 16 ANSI colours.
-std::string sgr(std::uint8_t attr, int previous = -1);
+// The SGR sequence that takes the terminal's pen from the attribute `previous`
+// (-1: unknown) to `attr`: its colours as 16 ANSI colours, or none at all when
+// `colours` is false, and its looks.
+std::string sgr(Attr attr, int previous = -1, bool colours = true);
 
 }  // namespace term

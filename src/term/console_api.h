@@ -39,4 +39,25 @@ void clearScreen();
 // selecting text, and no click is ever reported.
 void leaveMouseAlone();
 
+// Before the first console call: the game draws on this many rows, more than
+// the 19 it always has, and the console grows to them where it can.
+void reserveRows(int rows);
+
+// Before the first console call: a row erased (ESC [2K) since the last frame
+// reaches the screen whole, not only the cells that differ, as screen readers
+// speak only what changes: a line written again is said again, whole.
+void rewriteErasedRows();
+
+// Whether the console shows colours. Where it does not (NO_COLOR, or a terminal
+// without colours), no colour is sent, and cells are told apart only by two
+// looks, with the Windows console's own values (COMMON_LVB_REVERSE_VIDEO and
+// COMMON_LVB_UNDERSCORE), which an attribute may carry besides its colours.
+bool consoleHasColors();
+constexpr WORD LOOK_REVERSE = 0x4000;
+constexpr WORD LOOK_UNDERLINE = 0x8000;
+
+// Whether the system says a screen reader is running (Windows says so; a
+// terminal cannot tell).
+bool screenReaderRunning();
+
 }  // namespace xo

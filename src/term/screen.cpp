@@ -81,7 +81,15 @@ void Screen::paint(char c) {
     if (caretY_ < height_ - 1) caretY_++;
 }
 
+std::vector<int> Screen::takeErasedRows() {
+    std::sort(erased_.begin(), erased_.end());
+    std::vector<int> rows;
+    rows.swap(erased_);
+    return rows;
+}
+
 void Screen::eraseRow() {
+    if (std::find(erased_.begin(), erased_.end(), caretY_) == erased_.end()) erased_.push_back(caretY_);
     Row& row = inkRow(caretY_);
     std::vector<Glyph>().swap(row.cells);
     row.fill = attr_;

@@ -26,7 +26,9 @@ namespace {
 Screen screen;         // what the game drew
 Frame frame;           // what the console shows
 HANDLE out = nullptr;  // the console drawn on through the buffer; null before, or with no console
-Observer quiet;        // told when no one else is
+int drawnRows = Screen::MIN_HEIGHT;  // the rows the game draws on
+bool rewriteErased = false;          // a row erased since the last frame is written whole
+Observer quiet;                      // told when no one else is
 Observer* observer = &quiet;
 
 // Before main(), the console as found is noted; nothing is changed until the game
@@ -55,10 +57,10 @@ void openConsole() {
     // caret waits there, so that a line as wide as the console and its newline take
     // one row (the farewell, on a console 44 columns wide). Nothing is drawn there.
     screen.fit(info.dwSize.X + 1, info.dwSize.Y);
-    screen.setAttr(static_cast<std::uint8_t>(info.wAttributes));
+    screen.setAttr(info.wAttributes);
     // The corner the game draws in.
-    frame.setArea(std::min<int>(info.dwSize.X, Screen::MIN_WIDTH),
-                  std::min<int>(info.dwSize.Y, Screen::MIN_HEIGHT));
+    frame.setArea(std::min<int>(info.dwSize.X, Screen::MIN_WIDTH), std::min<int>(info.dwSize.Y, drawnRows));
+    frame.setColours(xo::consoleHasColors(), info.wAttributes);
     // The game's text stream; the buffer gives ESC [ 2 K its meaning. Never
     // destroyed: std::cout flushes into it at exit.
     std::cout.rdbuf(new ScreenStream(screen));
@@ -68,7 +70,10 @@ void openConsole() {
 }  // namespace
 
 void presentConsole() {
-    if (out && !consoleRestored()) frame.present(out, screen, *observer);
+    if (!out || consoleRestored()) return;
+    const std::vector<int> erased = screen.takeErasedRows();
+    if (rewriteErased) frame.forgetRows(erased);
+    frame.present(out, screen, *observer);
 }
 
 void keepConsoleInView() {
@@ -97,7 +102,7 @@ BOOL SetConsoleCursorPosition(HANDLE console, COORD position) {
 BOOL SetConsoleTextAttribute(HANDLE console, WORD attribute) {
     term::observer->attributeSet(attribute);
     if (!term::out || console != term::out) return ::SetConsoleTextAttribute(console, attribute);
-    term::screen.setAttr(static_cast<std::uint8_t>(attribute));
+    term::screen.setAttr(attribute);
     return TRUE;
 }
 
@@ -114,5 +119,25 @@ void clearScreen() {
 }
 
 void leaveMouseAlone() { term::consoleLeaveMouseAlone(); }
+
+void rewriteErasedRows() { term::rewriteErased = true; }
+
+void reserveRows(int rows) {
+    term::drawnRows = std::max(term::drawnRows, rows);
+    term::screen.fit(term::Screen::MIN_WIDTH, rows);
+    term::consoleReserveRows(rows);
+}
+
+// The console always has its colours; only the player's NO_COLOR takes them away.
+bool consoleHasColors() {
+    const char* noColor = std::getenv("NO_COLOR");
+    return !(noColor && *noColor);
+}
+
+// Narrator, NVDA and JAWS set the system's flag while they run.
+bool screenReaderRunning() {
+    BOOL running = FALSE;
+    return ::SystemParametersInfoW(SPI_GETSCREENREADER, 0, &running, 0) && running;
+}
 
 }  // namespace xo

@@ -10,9 +10,10 @@ namespace term {
 
 namespace {
 
-// Everything the game writes lies within 44 columns and 19 rows.
+// Everything the game writes lies within 44 columns and 19 rows, or the rows
+// it reserves.
 constexpr SHORT kMinColumns = 44;
-constexpr SHORT kMinRows = 19;
+SHORT minRows = 19;
 
 HANDLE out = INVALID_HANDLE_VALUE;  // the screen buffer the game draws on
 HANDLE in = INVALID_HANDLE_VALUE;   // where keys come from
@@ -29,8 +30,8 @@ std::atomic<bool> putBack{false};  // consoleRestore() has run (it may race with
 
 // A smaller buffer would wrap the rules and the farewell, and scroll the result.
 void growBuffer() {
-    if (foundSize.X >= kMinColumns && foundSize.Y >= kMinRows) return;
-    const COORD size{std::max(foundSize.X, kMinColumns), std::max(foundSize.Y, kMinRows)};
+    if (foundSize.X >= kMinColumns && foundSize.Y >= minRows) return;
+    const COORD size{std::max(foundSize.X, kMinColumns), std::max(foundSize.Y, minRows)};
     SetConsoleScreenBufferSize(out, size);
 }
 
@@ -39,7 +40,7 @@ int lastDrawnRow() {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!GetConsoleScreenBufferInfo(out, &info)) return -1;
     std::string row(size_t(info.dwSize.X), ' ');
-    for (SHORT y = std::min(kMinRows, info.dwSize.Y); y-- > 0;) {
+    for (SHORT y = std::min(minRows, info.dwSize.Y); y-- > 0;) {
         DWORD read = 0;
         if (ReadConsoleOutputCharacterA(out, &row[0], DWORD(row.size()), COORD{0, y}, &read) &&
             row.find_first_not_of(' ', 0) < read)
@@ -140,5 +141,7 @@ bool consoleInputIsConsole() { return inIsConsole; }
 bool consoleMouseTaken() { return mouseIsTaken; }
 
 void consoleLeaveMouseAlone() { mouseLeftAlone = true; }
+
+void consoleReserveRows(int rows) { minRows = std::max(minRows, SHORT(rows)); }
 
 }  // namespace term

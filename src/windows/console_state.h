@@ -30,6 +30,9 @@ bool consoleRestored();
 HANDLE consoleInput();
 bool consoleInputIsConsole();
 
+// Before consoleOpen(): the buffer is grown to at least this many rows.
+void consoleReserveRows(int rows);
+
 // Before consoleOpen(): the console's mouse is left as the player has it.
 void consoleLeaveMouseAlone();
 // The game reads the console's mouse: consoleOpen() has taken it.

@@ -14,18 +14,14 @@ Rect around(const Rect& a, const Rect& b) {
             std::max(a.bottom, b.bottom)};
 }
 
-CHAR_INFO cellOf(const Glyph& g) {
-    CHAR_INFO c;
-    c.Char.UnicodeChar = WCHAR(static_cast<unsigned char>(g.ch));
-    c.Attributes = g.attr;
-    return c;
-}
+static_assert(REVERSE == COMMON_LVB_REVERSE_VIDEO && UNDERLINE == COMMON_LVB_UNDERSCORE,
+              "the buffer's looks are the console's own");
 
-// A blank shows only its background.
+// A blank shows only its background, and an underline.
 bool looksSame(const CHAR_INFO& a, const CHAR_INFO& b) {
     if (a.Char.UnicodeChar != b.Char.UnicodeChar) return false;
     const WORD differ = a.Attributes ^ b.Attributes;
-    return a.Char.UnicodeChar == L' ' ? (differ & 0xF0) == 0 : differ == 0;
+    return a.Char.UnicodeChar == L' ' ? (differ & (0xF0 | COMMON_LVB_UNDERSCORE)) == 0 : differ == 0;
 }
 
 }  // namespace
@@ -57,6 +53,32 @@ std::vector<Rect> cover(const std::vector<bool>& changed, int width, int height)
         rects[bestA] = around(rects[bestA], rects[bestB]);
         rects.erase(rects.begin() + long(bestB));
     }
+}
+
+// Without colours every cell takes the console's own, reversed by swapping
+// them (which every console shows, as not all show COMMON_LVB_REVERSE_VIDEO).
+CHAR_INFO Frame::cellOf(const Glyph& g) const {
+    CHAR_INFO c;
+    c.Char.UnicodeChar = WCHAR(static_cast<unsigned char>(g.ch));
+    c.Attributes = g.attr;
+    if (!colours_) {
+        const WORD plain = g.attr & REVERSE ? WORD((plain_ & 0x0F) << 4 | (plain_ & 0xF0) >> 4) : plain_;
+        c.Attributes = WORD(plain | (g.attr & UNDERLINE));
+    }
+    return c;
+}
+
+void Frame::forgetRows(const std::vector<int>& rows) {
+    if (shown_.empty()) return;
+    for (int y : rows)
+        if (y >= 0 && y < rows_)
+            for (int x = 0; x < columns_; x++) shown_[size_t(y * columns_ + x)].Char.UnicodeChar = 0;
+}
+
+void Frame::setColours(bool colours, WORD plain) {
+    colours_ = colours;
+    plain_ = WORD(plain & 0xFF);
+    shown_.clear();
 }
 
 void Frame::setArea(int columns, int rows) {

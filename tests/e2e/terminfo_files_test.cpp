@@ -17,16 +17,19 @@ namespace {
 constexpr const char* kName = "xo-hostile";  // a TERM no system has an entry for
 constexpr uid_t kNobody = 65534;             // whom root runs the game as where permissions matter
 
-// A compiled terminfo entry with only a name and booleans, the `bce` flag as given.
+// A compiled terminfo entry of a colour terminal: a name, booleans with the
+// `bce` flag as given, and 8 colours.
 std::string entry(bool bce) {
     const std::string names = "x|xo";  // and its NUL
     std::string e;
-    for (int word : {0432, static_cast<int>(names.size()) + 1, 38, 0, 0, 0}) {
+    for (int word : {0432, static_cast<int>(names.size()) + 1, 38, 15, 0, 0}) {
         e += static_cast<char>(word & 0xff);
         e += static_cast<char>(word >> 8);
     }
     e += names + '\0';
     for (int i = 0; i < 38; i++) e += static_cast<char>(i == 28 ? bce : 0);
+    if (e.size() % 2) e += '\0';
+    for (int i = 0; i < 15; i++) e += i == 13 ? std::string{8, 0} : std::string{'\xff', '\xff'};  // colors#8
     return e;
 }
 

@@ -48,8 +48,8 @@ struct Model {
     std::vector<Glyph> cells = std::vector<Glyph>(static_cast<size_t>(width) * height, Glyph{' ', 0});
     int caretX = 0;
     int caretY = 0;
-    std::uint8_t attr = 0;
-    std::uint8_t blank = 0;  // the colour of the last clear, for cells added later
+    term::Attr attr = 0;
+    term::Attr blank = 0;  // the colour of the last clear, for cells added later
 
     Glyph& at(int x, int y) { return cells[static_cast<size_t>(y) * width + x]; }
 
@@ -115,7 +115,9 @@ constexpr int KEPT_COLUMNS = 100;
 constexpr int KEPT_ROWS = 40;
 
 // A terminal that understands exactly what the layer may send: CUP, CUU, CUD,
-// CUF, CUB, SGR with the 16 colours, ED 2, CR, LF, BS and printable characters.
+// CUF, CUB, SGR with the 16 colours (none at all where it shows no colours),
+// reverse video and underline on and off and SGR 0 (only where it shows no
+// colours), ED 2, CR, LF, BS and printable characters.
 // Anything else, text with no known colour or position, text that would wrap
 // at the right edge, a move that leaves the screen or that terminals do
 // differently (relative moves just past the right edge, LF where the tty may
@@ -128,6 +130,7 @@ public:
     int columns() const { return columns_; }
     int rows() const { return rows_; }
     void setBce(bool bce) { bce_ = bce; }
+    void setColours(bool colours) { colours_ = colours; }
 
     void resize(int columns, int rows) {
         columns_ = columns;
@@ -139,6 +142,7 @@ public:
         cells_.assign(static_cast<size_t>(columns_) * rows_, Cell{});
         x_ = y_ = -1;
         fg_ = bg_ = -1;
+        looks_ = 0;  // the shell's pen, as the game leaves it: reset
         pendingWrap_ = false;
     }
 
@@ -183,14 +187,20 @@ public:
                 }
                 if (x >= KEPT_COLUMNS || y >= KEPT_ROWS) continue;
                 const Glyph want = s.at(x, y);
-                const bool same = shown.ch == static_cast<unsigned char>(want.ch) &&
-                                  shown.bg == (want.attr >> 4) &&
-                                  (want.ch == ' ' || shown.fg == (want.attr & 0x0f));
+                // Without colours, every cell shows in the terminal's own.
+                const int wantBg = colours_ ? want.attr >> 4 & 0x0f : DEFAULT_COLOUR;
+                const int wantFg = colours_ ? want.attr & 0x0f : DEFAULT_COLOUR;
+                const int wantLooks = want.attr & term::LOOKS;
+                // A blank shows no foreground, unless reversed or underlined.
+                const bool same = shown.ch == static_cast<unsigned char>(want.ch) && shown.bg == wantBg &&
+                                  shown.looks == wantLooks &&
+                                  ((want.ch == ' ' && wantLooks == 0) || shown.fg == wantFg);
                 if (!same)
                     fail(where() + " shows '" + escaped(std::string(1, static_cast<char>(shown.ch))) +
-                         "' fg " + std::to_string(shown.fg) + " bg " + std::to_string(shown.bg) +
-                         ", the buffer holds '" + escaped(std::string(1, want.ch)) + "' attr " +
-                         std::to_string(want.attr) + (bce_ ? "" : " (no BCE)") + "; last frame " +
+                         "' fg " + std::to_string(shown.fg) + " bg " + std::to_string(shown.bg) + " looks " +
+                         std::to_string(shown.looks) + ", the buffer holds '" +
+                         escaped(std::string(1, want.ch)) + "' attr " + std::to_string(want.attr) +
+                         (bce_ ? "" : " (no BCE)") + (colours_ ? "" : " (no colours)") + "; last frame " +
                          escaped(frame));
             }
         const int wantX = s.caretX() < columns_ ? s.caretX() : columns_ - 1;
@@ -206,6 +216,7 @@ private:
         int ch = -1;  // unknown
         int fg = -1;
         int bg = -1;
+        int looks = 0;
     };
     static constexpr int DEFAULT_COLOUR = -2;  // the terminal's own, after an erase without BCE
 
@@ -213,9 +224,10 @@ private:
 
     void print(char c, const std::string& frame) {
         if (x_ < 0 || y_ < 0) fail("writes text before placing the cursor in " + escaped(frame));
-        if (fg_ < 0 || bg_ < 0) fail("writes text before setting both colours in " + escaped(frame));
+        if (fg_ == -1 || bg_ == -1) fail("writes text before setting both colours in " + escaped(frame));
         if (pendingWrap_) fail("writes past the right edge, which wraps, in " + escaped(frame));
-        cells_[static_cast<size_t>(y_) * columns_ + x_] = Cell{static_cast<unsigned char>(c), fg_, bg_};
+        cells_[static_cast<size_t>(y_) * columns_ + x_] =
+            Cell{static_cast<unsigned char>(c), fg_, bg_, looks_};
         if (x_ == columns_ - 1)
             pendingWrap_ = true;
         else
@@ -278,7 +290,18 @@ private:
             move(x_ + dx, y_ + dy);
         } else if (final == 'm') {
             for (int n : numbers) {
-                if (n >= 30 && n <= 37)
+                const bool colour = (n >= 30 && n <= 37) || (n >= 40 && n <= 47) || n >= 90;
+                if (colour && !colours_) fail("sends a colour to a terminal without in " + escaped(frame));
+                if (n == 0 && colours_)
+                    fail("resets the colours, which shows the terminal's own, in " + escaped(frame));
+                if (n == 0) {
+                    fg_ = bg_ = DEFAULT_COLOUR;
+                    looks_ = 0;
+                } else if (n == 7 || n == 27) {
+                    looks_ = n == 7 ? looks_ | term::REVERSE : looks_ & ~term::REVERSE;
+                } else if (n == 4 || n == 24) {
+                    looks_ = n == 4 ? looks_ | term::UNDERLINE : looks_ & ~term::UNDERLINE;
+                } else if (n >= 30 && n <= 37)
                     fg_ = consoleColor(n - 30);
                 else if (n >= 90 && n <= 97)
                     fg_ = consoleColor(n - 90) | 8;
@@ -291,8 +314,9 @@ private:
             }
         } else if (final == 'J' && params == "2") {
             // Erased cells take the background in force, or with no BCE the terminal's own.
-            if (bg_ < 0) fail("erases the screen with no background set in " + escaped(frame));
-            const Cell blank = bce_ ? Cell{' ', fg_, bg_} : Cell{' ', DEFAULT_COLOUR, DEFAULT_COLOUR};
+            if (bg_ == -1) fail("erases the screen with no background set in " + escaped(frame));
+            if (looks_ != 0) fail("erases the screen reversed or underlined in " + escaped(frame));
+            const Cell blank = bce_ ? Cell{' ', fg_, bg_, 0} : Cell{' ', DEFAULT_COLOUR, DEFAULT_COLOUR, 0};
             for (Cell& c : cells_) c = blank;
         } else {
             fail("sends CSI " + params + final + " in " + escaped(frame));
@@ -302,11 +326,13 @@ private:
     int columns_ = 0;
     int rows_ = 0;
     bool bce_ = false;
+    bool colours_ = true;
     std::vector<Cell> cells_;
     int x_ = -1;
     int y_ = -1;
     int fg_ = -1;
     int bg_ = -1;
+    int looks_ = 0;             // reverse video and underline in force
     bool pendingWrap_ = false;  // a character at the right edge leaves the cursor there, about to wrap
 };
 
@@ -328,6 +354,7 @@ struct Session {
     term::Renderer renderer{KEPT_COLUMNS, KEPT_ROWS};
     Terminal terminal{80, 24};  // the renderer's size until it is told one
     bool bce = false;           // as the renderer: no BCE until told otherwise
+    bool colours = true;
 
     void write(const std::string& bytes) {
         for (char c : bytes) screen.write(c);
@@ -413,8 +440,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
                 s.screen.clear();
                 s.model.clear();
                 s.model.check(s.screen, "a clear");
-            } else {
-                s.screen.setAttr(in.next());
+            } else {  // colours, sometimes with reverse video or underline
+                s.screen.setAttr(static_cast<term::Attr>(in.next() | (arg >> 1 & 3) << 14));
                 s.model.attr = s.screen.attr();
             }
             break;
@@ -439,6 +466,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
                     s.bce = !s.bce;
                     s.renderer.setBce(s.bce);
                     s.terminal.setBce(s.bce);
+                }
+                if (arg & 8) {  // or on one that shows, or does not show, colours
+                    s.colours = !s.colours;
+                    s.renderer.setColours(s.colours);
+                    s.terminal.setColours(s.colours);
                 }
                 break;
             case 2:

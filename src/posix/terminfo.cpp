@@ -1,4 +1,4 @@
-#include "posix/bce.h"
+#include "posix/terminfo.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -64,18 +64,56 @@ bool namedBce(const std::string& term) {
 
 }  // namespace
 
-bool terminfoBce(const std::string& entry) {
-    constexpr int BCE = 28;  // its place among the booleans, fixed by term.h
-    auto word = [&](std::size_t at) {
-        return static_cast<std::size_t>(static_cast<unsigned char>(entry[at]) |
-                                        static_cast<unsigned char>(entry[at + 1]) << 8);
-    };
+namespace {
+
+// A compiled entry's header and the start of its numbers; false for anything
+// that is not an entry. Legacy entries keep 16-bit numbers, extended-number
+// ones 32-bit; both are little-endian.
+struct Header {
+    std::size_t booleansAt, booleans, numbersAt, numbers, numberSize;
+};
+
+std::size_t word(const std::string& entry, std::size_t at) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(entry[at]) |
+                                    static_cast<unsigned char>(entry[at + 1]) << 8);
+}
+
+bool readHeader(const std::string& entry, Header& header) {
     if (entry.size() < 12) return false;
-    const std::size_t magic = word(0);
+    const std::size_t magic = word(entry, 0);
     if (magic != 0432 && magic != 01036) return false;
-    const std::size_t names = word(2), booleans = word(4);
-    const std::size_t at = 12 + names + BCE;
-    return booleans > BCE && at < entry.size() && entry[at] == 1;
+    header.booleansAt = 12 + word(entry, 2);
+    header.booleans = word(entry, 4);
+    header.numbers = word(entry, 6);
+    header.numberSize = magic == 0432 ? 2 : 4;
+    const std::size_t end = header.booleansAt + header.booleans;
+    header.numbersAt = end + end % 2;  // numbers start on an even byte
+    return true;
+}
+
+}  // namespace
+
+bool terminfoBce(const std::string& entry) {
+    constexpr std::size_t BCE = 28;  // its place among the booleans, fixed by term.h
+    Header h{};
+    if (!readHeader(entry, h) || h.booleans <= BCE) return false;
+    const std::size_t at = h.booleansAt + BCE;
+    return at < entry.size() && entry[at] == 1;
+}
+
+int terminfoColors(const std::string& entry) {
+    constexpr std::size_t COLORS = 13;  // its place among the numbers, fixed by term.h
+    Header h{};
+    if (!readHeader(entry, h)) return -1;
+    if (h.numbers <= COLORS) return 0;
+    const std::size_t at = h.numbersAt + COLORS * h.numberSize;
+    if (at + h.numberSize > entry.size()) return -1;
+    long value = 0;
+    for (std::size_t i = h.numberSize; i-- > 0;)
+        value = value << 8 | static_cast<unsigned char>(entry[at + i]);
+    // Absent and cancelled numbers are negative: no colours.
+    const long negative = h.numberSize == 2 ? 0x8000 : 0x80000000L;
+    return value >= negative ? 0 : static_cast<int>(value);
 }
 
 std::vector<std::string> terminfoDirs(const char* terminfo, const char* home, const char* terminfoDirs) {
@@ -118,16 +156,42 @@ bool bceFor(const std::string& term, bool insideScreen, bool entryBce) {
     return entryBce;
 }
 
+namespace {
+
+// TERM's entry, where curses would find it for this process; `name` is TERM.
+std::string currentEntry(std::string& name) {
+    const char* term = std::getenv("TERM");
+    name = term ? term : "";
+    return terminfoEntry(
+        name, terminfoDirs(std::getenv("TERMINFO"), std::getenv("HOME"), std::getenv("TERMINFO_DIRS")));
+}
+
+}  // namespace
+
 bool terminalHasBce() noexcept {
     try {
-        const char* term = std::getenv("TERM");
         const char* sty = std::getenv("STY");
-        const std::string name = term ? term : "";
-        const auto dirs =
-            terminfoDirs(std::getenv("TERMINFO"), std::getenv("HOME"), std::getenv("TERMINFO_DIRS"));
-        return bceFor(name, sty && *sty, terminfoBce(terminfoEntry(name, dirs)));
+        std::string name;
+        const std::string entry = currentEntry(name);
+        return bceFor(name, sty && *sty, terminfoBce(entry));
     } catch (...) {
         return false;
+    }
+}
+
+bool colorsFor(const char* noColor, const std::string& entry) {
+    if (noColor && *noColor) return false;
+    // No entry, or a broken one, tells nothing: the game's colours, as ever.
+    const int colors = terminfoColors(entry);
+    return colors < 0 || colors >= 8;
+}
+
+bool terminalHasColors() noexcept {
+    try {
+        std::string name;
+        return colorsFor(std::getenv("NO_COLOR"), currentEntry(name));
+    } catch (...) {
+        return true;
     }
 }
 
