@@ -218,10 +218,16 @@ struct SessionCallbacks {
         return 1;
     }
     static void output(const char* bytes, size_t len, void* user) {
-        // The terminal's answers to queries go back to the program.
+        // The terminal's answers to queries, and its mouse reports, go back to
+        // the program; libvterm gives each whole.
         auto* s = static_cast<PtySession*>(user);
+        std::string out(bytes, len);
+        if (out == "\x1b[0n") {  // the answer to a status request
+            if (!s->opt_.answersStatus) return;
+            out = s->opt_.beforeStatusAnswer + out;
+        }
         if (s->master_ >= 0) {
-            ssize_t n = write(s->master_, bytes, len);
+            ssize_t n = write(s->master_, out.data(), out.size());
             (void)n;
         }
     }
