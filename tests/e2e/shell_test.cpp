@@ -125,21 +125,22 @@ TEST_F(ShellWithClicksBeforeTheAnswer, NothingReachesBash) {
     EXPECT_FALSE(s.mouseReporting());
 }
 
-// Ctrl+Z, `bg` and `fg`, twice. Continued in the background, the game stops
-// again at once and draws nothing; `fg`, which continues only a stopped job,
-// then brings it back in game mode with its screen whole, and keys act.
+// Ctrl+Z, `bg` and `fg`, twice, then once more with a SIGCONT from bash's
+// `kill` in place of `bg`. Continued in the background, the game stops again
+// at once and draws nothing; `fg`, which continues only a stopped job, then
+// brings it back in game mode with its screen whole, and keys act.
 TEST_F(Shell, CtrlZBgAndFgBringTheGameBack) {
     const pid_t game = startGame();
     s.press(" ", 0, 2, " ROUND 1 ");
     BoardView view = BoardView::start(1, nullptr);
-    for (int cycle = 1; cycle <= 2; cycle++) {
-        SCOPED_TRACE("cycle " + std::to_string(cycle));
+    for (const char* continuing : {"bg\r", "bg\r", "kill -CONT %1\r"}) {
+        SCOPED_TRACE(continuing);
         s.send("\x1a");
         s.waitFollowedStopped();
         s.unfollow();
         s.waitUntilReading();  // bash, at its prompt again
         const size_t stoppedAt = s.output().size();
-        s.press("bg\r");  // bash has continued the game when it reads again
+        s.press(continuing);  // bash has continued the game when it reads again
         ASSERT_EQ(s.follow(kGameName), game);
         s.waitFollowedStopped();  // again, by itself
         const std::string meanwhile = s.output().substr(stoppedAt);
