@@ -31,7 +31,7 @@ void ttyClose(const std::string& lastFrame, void (*awaitReply)());
 void ttyKeepBelow(int inkBottom, int rows);
 
 // What switches off the modes the game has switched on in the terminal (the
-// mouse): sent on every way out, before a stop too. Main line only.
+// mouse, bracketed paste): sent on every way out, before a stop too. Main line only.
 void ttyKeepModesOff(const char* bytes);
 
 // The whole of `bytes` out, waiting while the terminal is not ready; false
