@@ -489,23 +489,39 @@ bool blockedIn(pid_t pid, long* nr, unsigned long long (&arg)[6], std::string* w
     return static_cast<bool>(in);
 }
 
+// A process's count of voluntary context switches; false when it is gone.
+bool voluntarySwitches(const std::string& dir, unsigned long long* switches) {
+    const std::string status = readFile(dir + "/status");
+    const auto at = status.find("voluntary_ctxt_switches:");
+    if (at == std::string::npos) return false;
+    *switches = std::stoull(status.substr(at + std::strlen("voluntary_ctxt_switches:")));
+    return true;
+}
+
 }  // namespace
 
 bool PtySession::processIsReading(unsigned long long* switches, std::string* why) const {
     const std::string dir = "/proc/" + std::to_string(watched());
-    std::string status = readFile(dir + "/status");
-    auto at = status.find("voluntary_ctxt_switches:");
-    if (at == std::string::npos) {
+    if (!voluntarySwitches(dir, switches)) {
         *why = "cannot read " + dir + "/status";
         return false;
     }
-    *switches = std::stoull(status.substr(at + std::strlen("voluntary_ctxt_switches:")));
-
     long nr = -1;
     unsigned long long arg[6] = {};
     if (!blockedIn(watched(), &nr, arg, why)) return false;
-    if (nr == kRead) return arg[0] == 0;  // reading standard input
-    return waitsOnTheClock(nr, arg) == 0;
+    if (nr == kRead ? arg[0] != 0 : waitsOnTheClock(nr, arg) != 0) return false;
+    // In the call is not yet asleep in it: a process can be in its select()
+    // with a descriptor ready, about to return, when another takes its
+    // processor. Asleep, and not woken meanwhile, it waits.
+    const std::string stat = readFile(dir + "/stat");
+    const auto end = stat.rfind(')');
+    unsigned long long after = 0;
+    if (end == std::string::npos || end + 2 >= stat.size() || stat[end + 2] != 'S' ||
+        !voluntarySwitches(dir, &after) || after != *switches) {
+        *why += " (not asleep in it)";
+        return false;
+    }
+    return true;
 }
 
 bool PtySession::processIsStopped() const {
