@@ -70,6 +70,7 @@ void KeyDecoder::feed(unsigned char byte, Millis now) {
     (this->*stepIn(state_))(byte);
 }
 
+// Each state reads its bytes in a function of its own.
 KeyDecoder::Step KeyDecoder::stepIn(State state) {
     switch (state) {
     case State::Ground:

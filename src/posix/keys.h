@@ -56,7 +56,7 @@ private:
     };
     static constexpr int MOST_PARAMETERS = 24;  // more than any report or key has
 
-    // One byte in each state.
+    // One byte in each state: a new kind of sequence is a new state and its function.
     void ground(unsigned char byte);
     void escape(unsigned char byte);
     void altEscape(unsigned char byte);
