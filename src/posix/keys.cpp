@@ -252,7 +252,7 @@ void KeyDecoder::keepParameter(unsigned char byte) {
 bool KeyDecoder::parametersAre(const char* expected) const {
     const std::size_t length = std::strlen(expected);
     return static_cast<std::size_t>(parameterCount_) == length &&
-           std::memcmp(parameters_, expected, length) == 0;
+           std::strncmp(parameters_, expected, length) == 0;
 }
 
 // The CSI sequences the game reads, by their final byte; every other is nothing.
