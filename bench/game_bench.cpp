@@ -288,6 +288,7 @@ public:
     bool waitForExit() {
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (std::chrono::steady_clock::now() < giveUp) {
+            answerStatusRequest();
             // Ended, but not yet reaped: its count of writes can still be read.
             siginfo_t info{};
             if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
@@ -311,13 +312,9 @@ public:
         const long writesNow = pid_ > 0 ? childState(pid_).writes : exitWrites_;
         writes += writesNow - writesSoFar_;
         writesSoFar_ = writesNow;
-        char buffer[1 << 16];
-        // Polling the master first moves all that the tty holds into it.
-        for (pollfd p{master_, POLLIN, 0}; poll(&p, 1, 0) > 0 && (p.revents & POLLIN);) {
-            const ssize_t n = read(master_, buffer, sizeof buffer);
-            if (n <= 0) return;
-            bytes += n;
-        }
+        readAll();
+        bytes += static_cast<long>(read_.size());
+        read_.clear();
     }
 
     bool type(const std::string& bytes) {
@@ -325,8 +322,29 @@ public:
     }
 
 private:
+    // Reads what the terminal has got so far.
+    void readAll() {
+        char buffer[1 << 16];
+        // Polling the master first moves all that the tty holds into it.
+        for (pollfd p{master_, POLLIN, 0}; poll(&p, 1, 0) > 0 && (p.revents & POLLIN);) {
+            const ssize_t n = read(master_, buffer, sizeof buffer);
+            if (n <= 0) return;
+            read_.append(buffer, static_cast<size_t>(n));
+        }
+    }
+
+    // The game asks for the terminal's status on its way out: answered as a
+    // terminal does, so that it need not wait.
+    void answerStatusRequest() {
+        readAll();
+        if (!answered_ && read_.find("\x1b[5n") != std::string::npos)
+            answered_ = write(master_, "\x1b[0n", 4) == 4;
+    }
+
     pid_t pid_ = -1;
     int master_ = -1, slave_ = -1;
+    std::string read_;  // read from the terminal, not yet counted
+    bool answered_ = false;
     long writesSoFar_ = 0;
     long exitWrites_ = 0;
 };

@@ -230,10 +230,51 @@ INSTANTIATE_TEST_SUITE_P(
         DecoderCase{"BracketLongAfter", {{"\x1b", 0}, {"[A", 1000}}, 2000, {27, '[', 'A'}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Each kind of string, 7-bit and 8-bit, with each terminator, at the title
-// and in a round: nothing of it is a key, and the key after it is.
+// A lone byte 0x80-0x9f is a letter in 8-bit locales (CP1251's ђ ќ ћ џ are
+// 0x90 0x9d 0x9e 0x9f, the C1 openers of DCS, OSC, PM and APC), or Alt+Ctrl
+// with a key in xterm's 8-bit input: no game key, and never the opening of a
+// string or a sequence. The keys after it act at once.
+INSTANTIATE_TEST_SUITE_P(
+    C1Bytes, DecoderTest,
+    ::testing::Values(
+        DecoderCase{"Dcs", {{"\x90w", 0}}, 0, {'w'}},
+        DecoderCase{"Osc", {{"\x9dw", 0}}, 0, {'w'}},
+        DecoderCase{"Pm", {{"\x9ew", 0}}, 0, {'w'}},
+        DecoderCase{"Apc", {{"\x9fw", 0}}, 0, {'w'}},
+        DecoderCase{"Sos", {{"\x98w", 0}}, 0, {'w'}},
+        DecoderCase{"Csi", {{"\x9b" "A", 0}}, 0, {'A'}},
+        DecoderCase{"St", {{"\x9cw", 0}}, 0, {'w'}},
+        DecoderCase{"CyrillicWordsBetweenKeys", {{"\x9d\xe5\x9ew\x9f" "a\x90sd\r", 0}}, 0, {'w', 'a', 's', 'd', 13}},
+        DecoderCase{"AfterEscIsAltWithIt", {{"\x1b\x9dw", 0}}, 100, {'w'}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A bracketed paste (ESC [ 200 ~ ... ESC [ 201 ~) is never play: dropped whole,
+// however long and however it is cut, up to its closing marker or a second of
+// silence; the key after it acts.
+INSTANTIATE_TEST_SUITE_P(
+    Pastes, DecoderTest,
+    ::testing::Values(
+        DecoderCase{"Whole", {{"\x1b[200~w a s d\r\x1b[201~s", 0}}, 100, {'s'}},
+        DecoderCase{"SplitAcrossReadsWithPauses",
+                    {{"\x1b[200~w a", 0}, {" s", 400}, {" d\r\x1b[", 1300}, {"201", 2200}, {"~s", 3100}}, 5000, {'s'}},
+        DecoderCase{"OpeningMarkerSplit", {{"\x1b", 0}, {"[2", 10}, {"00~wasd\r", 500}, {"\x1b[201~", 900}}, 3000, {}},
+        DecoderCase{"HoldsSequencesAndHalfMarkers",
+                    {{"\x1b[200~\x1b[Bw\x1b[201\x1b\x1b[20x\x1b]0;\x07\r\x9d" "d\x1b[201~s", 0}}, 100, {'s'}},
+        DecoderCase{"Megabyte", {{"\x1b[200~" + std::string(1 << 20, 'w') + "\r\x1b[201~d", 0}}, 100, {'d'}},
+        DecoderCase{"UnterminatedThenSilence", {{"\x1b[200~wasd\r", 0}, {"w", 1000}}, 3000, {'w'}},
+        DecoderCase{"UnterminatedWaitsItsSilence", {{"\x1b[200~wasd\r", 0}, {"w", 999}}, 3000, {}},
+        // Cut after its Esc by the Esc's wait: the Esc is a key, the paste is still a paste.
+        DecoderCase{"AfterALateEsc", {{"\x1b", 0}, {"[200~wasd\r\x1b[201~s", 60}}, 100, {27, 's'}},
+        DecoderCase{"WithAlt", {{"\x1b\x1b[200~wasd\r\x1b[201~s", 0}}, 100, {'s'}},
+        // The closing marker alone, and other keys with ~, are nothing.
+        DecoderCase{"ClosingMarkerAlone", {{"\x1b[201~w", 0}}, 100, {'w'}},
+        DecoderCase{"OtherTildeKeys", {{"\x1b[2~\x1b[20~\x1b[2000~\x1b[200;2~w\x1b[201~", 0}}, 100, {'w'}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Each kind of string with each terminator, at the title and in a round:
+// nothing of it is a key, and the key after it is.
 TEST(DecoderStrings, EveryKindWithEveryTerminator) {
-    const std::string openers[] = {"\x1b]", "\x1bP", "\x1bX", "\x1b^", "\x1b_", "\x9d", "\x90", "\x98", "\x9e", "\x9f"};
+    const std::string openers[] = {"\x1b]", "\x1bP", "\x1bX", "\x1b^", "\x1b_"};
     const std::string ends[] = {"\x07", "\x1b\\", "\x9c"};
     for (const std::string& opener : openers)
         for (const std::string& end : ends) {
@@ -550,5 +591,46 @@ TEST(Reader, WakesForSignalsAndDrawsBeforeEachWait) {
     EXPECT_EQ(wakes, 1);
     EXPECT_EQ(waits, 2);  // once before the wake, once before the key
 }
+
+// The way out asks the terminal for its status and drops what comes before
+// the answer (CSI 0 n): reports the terminal made before it read the mouse
+// off, keys, anything. A terminal that never answers costs the bound.
+struct StatusCase {
+    const char* name;
+    std::vector<std::pair<std::string, Millis>> arrivals;
+    bool closed;    // end of input after them
+    bool replied;   // what the wait says
+    Millis endsAt;  // when it ends, on the script's clock
+};
+
+class StatusReplyTest : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(StatusReplyTest, DropsEverythingUpToIt) {
+    const StatusCase& c = GetParam();
+    ScriptedSource source;
+    KeyReader reader(source);
+    for (const auto& [bytes, at] : c.arrivals) source.arrive(bytes, at);
+    if (c.closed) source.close();
+    EXPECT_EQ(reader.dropUntilStatusReply(term::STATUS_WAIT), c.replied);
+    EXPECT_EQ(source.now(), c.endsAt);
+    source.arrive("z", 1000);  // what comes after the answer is read as ever
+    source.close();
+    EXPECT_EQ(readKeys(reader, 100), Keys{'z'});
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Status, StatusReplyTest,
+    ::testing::Values(
+        StatusCase{"AtOnce", {{"\x1b[0n", 0}}, false, true, 0},
+        StatusCase{"TwoClicksOnLeaveBeforeIt",
+                   {{"\x1b[<0;23;3M\x1b[<0;23;3m", 5}, {"\x1b[<0;23;3M\x1b[<0;23;3m\x1b[0n", 10}}, false, true, 10},
+        StatusCase{"KeysAndAPasteBeforeIt", {{"w\x1b[200~s\x1b[201~\r\x1b", 20}, {"[0n", 40}}, false, true, 40},
+        StatusCase{"OtherStatusesAreNoAnswer", {{"\x1b[3n\x1b[?0n\x1b[00n\x1b]0n\x07", 0}, {"\x1b[0n", 60}}, false, true, 60},
+        StatusCase{"NeverAnswered", {{"\x1b[<0;23;3M", 10}}, false, false, term::STATUS_WAIT},
+        StatusCase{"AnswerTooLate", {{"\x1b[0n", term::STATUS_WAIT}}, false, false, term::STATUS_WAIT},
+        StatusCase{"EndOfInputFirst", {{"\x1b[<0;23;3m", 30}}, true, false, 30}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

@@ -16,6 +16,15 @@ constexpr const char* RESET_COLORS = "\x1b[0m";  // SGR 0, for the shell after u
 // is CSI button ; column ; row M. keys.cpp reads all three.
 constexpr const char* MOUSE_ON = "\x1b[?1000h\x1b[?1006h";
 constexpr const char* MOUSE_OFF = "\x1b[?1006l\x1b[?1000l";
+// Bracketed paste: the terminal wraps what is pasted in CSI 200 ~ ... CSI 201 ~.
+constexpr const char* PASTE_ON = "\x1b[?2004h";
+constexpr const char* PASTE_OFF = "\x1b[?2004l";
+constexpr const char* PASTE_BEGINS = "200";  // the parameter of CSI 200 ~
+constexpr const char* PASTE_END = "\x1b[201~";
+// Device status (DSR 5): the terminal answers CSI 0 n once it has read all
+// that came before the request.
+constexpr const char* STATUS_REQUEST = "\x1b[5n";
+constexpr const char* STATUS_OK = "0";  // the parameter of CSI 0 n
 // SGR colours are CSI fg ; bg m: 30-37 / 40-47 normal, 90-97 / 100-107 bright, never bold.
 
 // Cursor motion. A left-out parameter counts as 1.

@@ -26,8 +26,10 @@ KeyReader keys(input);
 bool opened = false;         // the first GetStdHandle has run
 int terminalRows = 24;       // the terminal's height as last measured
 bool mouseAllowed = true;    // no --no-mouse: clicks count
-bool mouseWanted = false;    // reporting is to be on: clicks allowed and keys from the terminal
-bool mouseOn = false;        // switched on, as far as the terminal knows
+bool mouseReports = false;   // the terminal is asked to report the mouse
+std::string modesOn;         // what the game switches on in the terminal: the mouse, bracketed paste
+std::string modesOff;        // and what switches them off again
+bool modesSet = false;       // switched on, as far as the terminal knows
 bool rewriteErased = false;  // a row erased since the last frame is sent whole
 
 Observer quiet;  // told when no one else is
@@ -60,13 +62,20 @@ std::string nextFrame() {
 }
 
 void present() {
+    // In the background the terminal is another's (where a stop is discarded):
+    // nothing is drawn, and everything is once the game is in front again.
+    if (!ttyInForeground()) {
+        renderer.invalidate();
+        modesSet = false;
+        return;
+    }
     observer->frameBegins();
     std::string frame = nextFrame();
     // On with the first frame, and again with the repaint after a stop.
-    if (mouseWanted && !mouseOn) {
-        ttyKeepModesOff(ansi::MOUSE_OFF);
-        frame += ansi::MOUSE_ON;
-        mouseOn = true;
+    if (!modesOn.empty() && !modesSet) {
+        ttyKeepModesOff(modesOff.c_str());
+        frame += modesOn;
+        modesSet = true;
     }
     observer->frameComputed(screen);
     // Set before the frame goes out: a signal during the write still finds
@@ -89,15 +98,21 @@ void onSignal() {
     const bool resumed = ttyTakeResumed();
     if (resized) fitTerminal();
     if (resized || resumed) renderer.invalidate();
-    if (resumed) mouseOn = false;  // the stop switched it off
+    if (resumed) modesSet = false;  // the stop switched them off
 }
+
+// The way out waits for the terminal to have read the mouse off, so that no
+// report it made before reaches the shell. Where the mouse never reported, no
+// answer is asked for: one that came later than the wait would reach the shell.
+void awaitStatusReply() { keys.dropUntilStatusReply(STATUS_WAIT); }
 
 void closeConsole() {
     ttyKeepBelow(screen.inkBottom(), terminalRows);  // for a signal during the last frame
     observer->frameBegins();
     const std::string frame = nextFrame();
     observer->frameComputed(screen);
-    ttyClose(frame);  // the last frame and the colours reset, in one write
+    // The last frame, the modes off and the colours reset, in one write.
+    ttyClose(frame, mouseReports ? awaitStatusReply : nullptr);
     observer->outputCall();
     observer->frameEnds();
 }
@@ -114,7 +129,13 @@ void openConsole() {
     ttyOpen(closeConsole);
     renderer.setLineFeedReturns(ttyLineFeedReturns());  // in the modes the game runs in
     fitTerminal();
-    mouseWanted = mouseAllowed && isatty(STDIN_FILENO) && !insideGnuScreen();
+    // Only where the keys come from the terminal. Inside GNU screen the mouse
+    // stays off, and pastes are bracketed all the same.
+    if (isatty(STDIN_FILENO)) {
+        mouseReports = mouseAllowed && !insideGnuScreen();
+        modesOn = std::string(mouseReports ? ansi::MOUSE_ON : "") + ansi::PASTE_ON;
+        modesOff = std::string(ansi::PASTE_OFF) + (mouseReports ? ansi::MOUSE_OFF : "");
+    }
     input.setWakeFd(ttyWakeFd());
     keys.beforeWait = present;
     keys.onWake = onSignal;

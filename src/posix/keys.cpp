@@ -1,9 +1,11 @@
 #include "posix/keys.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include <unistd.h>
 
+#include "posix/ansi.h"
 #include "posix/ready.h"
 
 namespace term {
@@ -47,14 +49,11 @@ int arrowModifiers(const char* p, int length) {
     return -1;
 }
 
-// The string openers after ESC: OSC ], DCS P, SOS X, PM ^ and APC _.
+// The string openers after ESC: OSC ], DCS P, SOS X, PM ^ and APC _. Only
+// these 7-bit forms open one: a lone byte 0x80-0x9f is a letter in 8-bit
+// locales (CP1251's ђ, ќ, ћ, џ among them), never the C1 opener it would be.
 bool opensString(unsigned char byte) {
     return byte == ']' || byte == 'P' || byte == 'X' || byte == '^' || byte == '_';
-}
-
-// The same strings opened by a single 8-bit C1 byte.
-bool opensString8(unsigned char byte) {
-    return byte == 0x9d || byte == 0x90 || byte == 0x98 || byte == 0x9e || byte == 0x9f;
 }
 
 constexpr unsigned char BEL = 0x07;
@@ -68,107 +67,116 @@ void KeyDecoder::feed(unsigned char byte, Millis now) {
     // cut short, the rest of a sequence after a decided Esc.
     tick(now);
     lastAt_ = now;
-    step(byte);
+    (this->*stepIn(state_))(byte);
 }
 
-void KeyDecoder::step(unsigned char byte) {
-    switch (state_) {
+// Each state reads its bytes in a function of its own.
+KeyDecoder::Step KeyDecoder::stepIn(State state) {
+    switch (state) {
     case State::Ground:
-        ground(byte);
-        return;
-    case State::AfterEsc:
-        // The rest of a sequence whose Esc was decided by its wait: dropped whole.
-        state_ = State::Ground;
-        dropped_ = true;
-        if (!opens(byte)) ground(byte);
-        return;
+        return &KeyDecoder::ground;
     case State::Escape:
-        // ESC [, ESC O and the strings' openers begin sequences; ESC ESC may be Alt
-        // with one; ESC and anything else is Alt+that key.
-        state_ = State::Ground;
-        alt_ = false;
-        dropped_ = false;
-        if (byte == ESC) {
-            state_ = State::AltEscape;
-        } else if (!opens(byte)) {
-            utf8Left_ = utf8Continuations(byte);
-            if (utf8Left_ > 0) state_ = State::Utf8;
-        }
-        return;
+        return &KeyDecoder::escape;
     case State::AltEscape:
-        // Alt with a sequence: urxvt's Alt+Up is ESC ESC [ A. Else it was Alt+Esc.
-        state_ = State::Ground;
-        alt_ = true;
-        dropped_ = false;
-        if (!opens(byte)) ground(byte);
-        return;
+        return &KeyDecoder::altEscape;
     case State::Csi:
-        if (byte >= 0x20 && byte <= 0x3f) {  // parameters and intermediates
-            keepParameter(byte);
-            return;
-        }
-        state_ = State::Ground;
-        if (byte >= 0x40 && byte <= 0x7e) {  // the final byte ends it
-            endCsi(byte);
-            return;
-        }
-        ground(byte);  // a broken sequence: dropped, and this byte read afresh
-        return;
+        return &KeyDecoder::csi;
     case State::Ss3:
-        // Some terminals put a modifier between: ESC O 5 A is Ctrl+Up.
-        if ((byte >= '0' && byte <= '9') || byte == ';') {
-            keepParameter(byte);
-            return;
-        }
-        state_ = State::Ground;
-        if (byte < 0x20 || byte > 0x7e)
-            ground(byte);  // not a character: dropped, and this byte read afresh
-        else
-            endSs3(byte);
-        return;
-    case State::Utf8:
-        if ((byte & 0xc0) == 0x80) {
-            if (--utf8Left_ == 0) state_ = State::Ground;
-            return;
-        }
-        state_ = State::Ground;  // a broken character: start afresh
-        ground(byte);
-        return;
+        return &KeyDecoder::ss3;
     case State::Mouse:
-        // Raw bytes, whatever they look like: an 'a' or a byte above 127 is a place.
-        mouse_[mouseCount_++] = byte;
-        if (mouseCount_ < 3) return;
-        state_ = State::Ground;
-        if (!dropped_) legacyReport(mouse_[0] - 32, mouse_[1] - 32, mouse_[2] - 32);
-        return;
+        return &KeyDecoder::mouse;
     case State::String:
-        string(byte);
-        return;
+        return &KeyDecoder::string;
     case State::StringEsc:
-        // ESC \ is ST; ESC and anything else breaks the string off and begins
-        // anew, a second ESC as an Esc of its own.
-        state_ = State::Ground;
-        if (byte == '\\') return;
+        return &KeyDecoder::stringEsc;
+    case State::Paste:
+        return &KeyDecoder::paste;
+    case State::Utf8:
+        return &KeyDecoder::utf8;
+    case State::AfterEsc:
+        return &KeyDecoder::afterEsc;
+    }
+    return &KeyDecoder::ground;
+}
+
+void KeyDecoder::ground(unsigned char byte) {
+    if (byte == ESC) {
         state_ = State::Escape;
-        if (byte != ESC) step(byte);
         return;
+    }
+    // Ctrl+Space: no game key.
+    if (byte == 0) return;
+    if (byte >= 0x80) {
+        // A multi-byte character is not a game key; stray continuation bytes
+        // and C1 bytes neither.
+        utf8Left_ = utf8Continuations(byte);
+        if (utf8Left_ > 0) state_ = State::Utf8;
+        return;
+    }
+    // Terminals send CR for Enter; pipes and some terminals send LF.
+    events_.push_back(Event::ofKey(byte == '\n' || byte == '\r' ? KEY_ENTER : byte));
+}
+
+// ESC [, ESC O and the strings' openers begin sequences; ESC ESC may be Alt
+// with one; ESC and anything else is Alt+that key.
+void KeyDecoder::escape(unsigned char byte) {
+    state_ = State::Ground;
+    alt_ = false;
+    dropped_ = false;
+    if (byte == ESC) {
+        state_ = State::AltEscape;
+    } else if (!opens(byte)) {
+        utf8Left_ = utf8Continuations(byte);
+        if (utf8Left_ > 0) state_ = State::Utf8;
     }
 }
 
-// After an Esc: whether this byte begins a sequence or a string, and if so enters it.
-bool KeyDecoder::opens(unsigned char byte) {
-    parameterCount_ = 0;
-    if (byte == '[') {
-        state_ = State::Csi;
-    } else if (byte == 'O') {
-        state_ = State::Ss3;
-    } else if (opensString(byte)) {
-        state_ = State::String;
-        utf8Left_ = 0;
-    } else {
-        return false;
+// Alt with a sequence: urxvt's Alt+Up is ESC ESC [ A. Else it was Alt+Esc.
+void KeyDecoder::altEscape(unsigned char byte) {
+    state_ = State::Ground;
+    alt_ = true;
+    dropped_ = false;
+    if (!opens(byte)) ground(byte);
+}
+
+// The rest of a sequence whose Esc was decided by its wait: dropped whole.
+void KeyDecoder::afterEsc(unsigned char byte) {
+    state_ = State::Ground;
+    dropped_ = true;
+    if (!opens(byte)) ground(byte);
+}
+
+void KeyDecoder::csi(unsigned char byte) {
+    if (byte >= 0x20 && byte <= 0x3f) {  // parameters and intermediates
+        keepParameter(byte);
+        return;
     }
-    return true;
+    state_ = State::Ground;
+    if (byte >= 0x40 && byte <= 0x7e)  // the final byte ends it
+        endCsi(byte);
+    else
+        ground(byte);  // a broken sequence: dropped, and this byte read afresh
+}
+
+// Some terminals put a modifier between: ESC O 5 A is Ctrl+Up.
+void KeyDecoder::ss3(unsigned char byte) {
+    if ((byte >= '0' && byte <= '9') || byte == ';') {
+        keepParameter(byte);
+        return;
+    }
+    state_ = State::Ground;
+    if (byte < 0x20 || byte > 0x7e)
+        ground(byte);  // not a character: dropped, and this byte read afresh
+    else
+        endSs3(byte);
+}
+
+// Raw bytes, whatever they look like: an 'a' or a byte above 127 is a place.
+void KeyDecoder::mouse(unsigned char byte) {
+    mouse_[mouseCount_++] = byte;
+    if (mouseCount_ < 3) return;
+    state_ = State::Ground;
+    if (!dropped_) legacyReport(mouse_[0] - 32, mouse_[1] - 32, mouse_[2] - 32);
 }
 
 // A string's payload is nothing to the game; only its end matters. Nothing of
@@ -191,52 +199,124 @@ void KeyDecoder::string(unsigned char byte) {
         utf8Left_ = utf8Continuations(byte);
 }
 
+// ESC \ is ST; ESC and anything else breaks the string off and begins anew, a
+// second ESC as an Esc of its own.
+void KeyDecoder::stringEsc(unsigned char byte) {
+    state_ = State::Ground;
+    if (byte == '\\') return;
+    state_ = State::Escape;
+    if (byte != ESC) escape(byte);
+}
+
+// What is pasted is never play: all of it is dropped, up to the closing marker
+// or a second of silence, however long it is.
+void KeyDecoder::paste(unsigned char byte) {
+    const std::size_t endLength = std::strlen(ansi::PASTE_END);
+    if (byte == static_cast<unsigned char>(ansi::PASTE_END[pasteEndSeen_]))
+        pasteEndSeen_++;
+    else
+        pasteEndSeen_ = byte == ESC ? 1 : 0;  // the marker begins with its only ESC
+    if (pasteEndSeen_ == endLength) state_ = State::Ground;
+}
+
+void KeyDecoder::utf8(unsigned char byte) {
+    if ((byte & 0xc0) == 0x80) {
+        if (--utf8Left_ == 0) state_ = State::Ground;
+        return;
+    }
+    state_ = State::Ground;  // a broken character: start afresh
+    ground(byte);
+}
+
+// After an Esc: whether this byte begins a sequence or a string, and if so enters it.
+bool KeyDecoder::opens(unsigned char byte) {
+    parameterCount_ = 0;
+    if (byte == '[') {
+        state_ = State::Csi;
+    } else if (byte == 'O') {
+        state_ = State::Ss3;
+    } else if (opensString(byte)) {
+        state_ = State::String;
+        utf8Left_ = 0;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void KeyDecoder::keepParameter(unsigned char byte) {
     if (parameterCount_ < MOST_PARAMETERS) parameters_[parameterCount_] = static_cast<char>(byte);
     parameterCount_++;
 }
 
-void KeyDecoder::ground(unsigned char byte) {
-    if (byte == ESC) {
-        state_ = State::Escape;
-        return;
-    }
-    // Ctrl+Space: no game key.
-    if (byte == 0) return;
-    if (opensString8(byte)) {
-        state_ = State::String;
-        utf8Left_ = 0;
-        return;
-    }
-    if (byte >= 0x80) {
-        // A multi-byte character is not a game key; stray continuation bytes neither.
-        utf8Left_ = utf8Continuations(byte);
-        if (utf8Left_ > 0) state_ = State::Utf8;
-        return;
-    }
-    // Terminals send CR for Enter; pipes and some terminals send LF.
-    events_.push_back(Event::ofKey(byte == '\n' || byte == '\r' ? KEY_ENTER : byte));
+bool KeyDecoder::parametersAre(const char* expected) const {
+    const std::size_t length = std::strlen(expected);
+    return static_cast<std::size_t>(parameterCount_) == length &&
+           std::strncmp(parameters_, expected, length) == 0;
 }
 
+// The CSI sequences the game reads, by their final byte; every other is nothing.
 void KeyDecoder::endCsi(unsigned char final) {
-    const int count =
-        parameterCount_ < MOST_PARAMETERS ? parameterCount_ : -1;  // -1: too long to mean anything
-    if (count == 0 && final == 'M') {
-        state_ = State::Mouse;  // the old form: three raw bytes follow, always taken
+    struct Kind {
+        unsigned char final;
+        void (KeyDecoder::*read)(unsigned char final);
+    };
+    // 'M' is a press, or any button's release in the old forms.
+    static constexpr Kind kinds[] = {
+        {'A', &KeyDecoder::arrow},   {'B', &KeyDecoder::arrow},       {'C', &KeyDecoder::arrow},
+        {'D', &KeyDecoder::arrow},   {'M', &KeyDecoder::mouseReport}, {'m', &KeyDecoder::sgrRelease},
+        {'~', &KeyDecoder::bracket}, {'n', &KeyDecoder::statusReply},
+    };
+    for (const Kind& kind : kinds)
+        if (kind.final == final) (this->*kind.read)(final);
+}
+
+// An arrow, plain or with the modifiers its parameters name (and Alt, after an
+// Esc of its own); with any other parameters it is no arrow the game knows.
+void KeyDecoder::arrow(unsigned char final) {
+    if (dropped_) return;
+    const int count = parameterCount();
+    const int modifiers = count == 0 ? 0 : count > 0 ? arrowModifiers(parameters_, count) : -1;
+    if (modifiers < 0) return;
+    static const Event::Arrow arrows[] = {Event::Arrow::Up, Event::Arrow::Down, Event::Arrow::Right,
+                                          Event::Arrow::Left};  // A, B, C, D
+    events_.push_back(Event::ofArrow(arrows[final - 'A'], modifiers | (alt_ ? Event::ALT : 0)));
+}
+
+// CSI M alone is the old form, whose three raw bytes follow and are always
+// taken; SGR's is CSI < button ; column ; row M, urxvt's CSI button+32 ; column ; row M.
+void KeyDecoder::mouseReport(unsigned char final) {
+    const int count = parameterCount();
+    if (count == 0) {
+        state_ = State::Mouse;
         mouseCount_ = 0;
         return;
     }
-    if (dropped_) return;
     int n[3];
-    if (final >= 'A' && final <= 'D') {
-        arrow(final);
-    } else if (count > 0 && parameters_[0] == '<' && (final == 'M' || final == 'm')) {
-        // SGR: CSI < button ; column ; row, M for a press, m for a release.
+    if (dropped_ || count < 0) return;
+    if (parameters_[0] == '<') {
         if (threeNumbers(parameters_ + 1, count - 1, n)) report(n[0], n[1], n[2], final == 'm');
-    } else if (count > 0 && final == 'M') {
-        // urxvt's: CSI button+32 ; column ; row M.
-        if (threeNumbers(parameters_, count, n)) legacyReport(n[0] - 32, n[1], n[2]);
+    } else if (threeNumbers(parameters_, count, n)) {
+        legacyReport(n[0] - 32, n[1], n[2]);
     }
+}
+
+// SGR's release: CSI < button ; column ; row m.
+void KeyDecoder::sgrRelease(unsigned char final) {
+    if (parameterCount() > 0 && parameters_[0] == '<') mouseReport(final);
+}
+
+// CSI 200 ~ opens a bracketed paste, even as the rest of a sequence cut by its
+// Esc's wait: what follows is pasted all the same. Other keys with ~ (F5, Insert...) are nothing.
+void KeyDecoder::bracket(unsigned char) {
+    if (!parametersAre(ansi::PASTE_BEGINS)) return;
+    state_ = State::Paste;
+    pasteEndSeen_ = 0;
+}
+
+// CSI 0 n: the terminal has read all that was written before the request.
+void KeyDecoder::statusReply(unsigned char) {
+    if (parametersAre(ansi::STATUS_OK)) statusReplied_ = true;
 }
 
 void KeyDecoder::endSs3(unsigned char final) {
@@ -246,17 +326,6 @@ void KeyDecoder::endSs3(unsigned char final) {
     } else if (parameterCount_ == 0 && final == 'M' && !alt_) {
         events_.push_back(Event::ofKey(KEY_ENTER));  // the keypad's Enter in application mode
     }
-}
-
-// An arrow, plain or with the modifiers its parameters name (and Alt, after an
-// Esc of its own); with any other parameters it is no arrow the game knows.
-void KeyDecoder::arrow(unsigned char final) {
-    const int count = parameterCount_ < MOST_PARAMETERS ? parameterCount_ : -1;
-    const int modifiers = count == 0 ? 0 : count > 0 ? arrowModifiers(parameters_, count) : -1;
-    if (modifiers < 0) return;
-    static const Event::Arrow arrows[] = {Event::Arrow::Up, Event::Arrow::Down, Event::Arrow::Right,
-                                          Event::Arrow::Left};  // A, B, C, D
-    events_.push_back(Event::ofArrow(arrows[final - 'A'], modifiers | (alt_ ? Event::ALT : 0)));
 }
 
 // A press or release at a 1-based column and row. Only the left button's,
@@ -296,6 +365,12 @@ void KeyDecoder::tick(Millis now) {
         state_ = esc ? State::AfterEsc : State::Ground;
     }
     if (state_ == State::AfterEsc && now - lastAt_ >= SEQUENCE_WAIT) state_ = State::Ground;
+}
+
+bool KeyDecoder::takeStatusReply() {
+    const bool replied = statusReplied_;
+    statusReplied_ = false;
+    return replied;
 }
 
 bool KeyDecoder::pop(Event& event) {
@@ -370,6 +445,25 @@ bool KeyReader::next(Event& event) {
         }
     }
     return true;
+}
+
+// On the way out: the reports a terminal sent before it read the mouse-off
+// come before its answer, and go with everything else read meanwhile.
+bool KeyReader::dropUntilStatusReply(Millis timeout) {
+    const Millis end = source_.now() + timeout;
+    bool replied = decoder_.takeStatusReply();
+    for (Millis left = timeout; !replied && left > 0; left = end - source_.now()) {
+        KeySource::Ready ready;
+        const int n = source_.wait(left, ready);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        if (ready.wake && onWake) onWake();
+        if (ready.bytes && !readWaiting(source_.now())) break;
+        replied = decoder_.takeStatusReply();
+    }
+    for (Event dropped; decoder_.pop(dropped);) {
+    }
+    return replied;
 }
 
 }  // namespace term

@@ -53,7 +53,10 @@ private:
     bool canRewrite(const Screen& screen, int from, int to, int y, int pen) const;
     std::size_t cost(const std::string& bytes) const;
     void keepCheaper(std::string& best, std::string candidate) const;
-    std::size_t index(int x, int y) const { return static_cast<std::size_t>(y * keptColumns_ + x); }
+    std::size_t index(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(keptColumns_) +
+               static_cast<std::size_t>(x);
+    }
     Glyph& shown(int x, int y) { return shown_[index(x, y)]; }
     const Glyph& shown(int x, int y) const { return shown_[index(x, y)]; }
 

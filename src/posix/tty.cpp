@@ -29,6 +29,7 @@ volatile sig_atomic_t haveModes = 0;            // standard input is a terminal 
 volatile sig_atomic_t state = Closed;           // Running between ttyOpen and the way out
 volatile sig_atomic_t resized = 0;              // SIGWINCH since the last repaint
 volatile sig_atomic_t resumed = 0;              // SIGCONT since the last repaint
+volatile sig_atomic_t stopsItself = 0;          // continued in the background, it stops again
 int wakePipe[2] = {-1, -1};                     // signal handlers poke the key reader here
 void (*exitHook)() = nullptr;                   // the console's last frame, at the normal end
 char leaveBytes[2][64];                         // modes off, colours reset and caret below the drawing
@@ -170,8 +171,8 @@ void watchStop(int sig) {
 }
 
 // Any stop leaves the terminal as found first, unless the stop came because
-// the game touched a terminal another group holds; once continued in the
-// foreground, game mode comes back.
+// the game touched a terminal another group holds, or stopped itself there;
+// once continued in the foreground, game mode comes back.
 void onSuspend(int sig) {
     const int saved = errno;
     if (state != Closed && inForeground()) leave(false);
@@ -188,10 +189,22 @@ void onSuspend(int sig) {
     errno = saved;
 }
 
+// Continued in the foreground (`fg`, or a SIGCONT from elsewhere while in
+// front): game mode and a full repaint. Continued while another group holds
+// the terminal (`bg`, or a SIGCONT while the shell has it), the game stops
+// again at once, as a full-screen program must: the shell's `fg` continues
+// only a stopped job, and a running one would never learn that it is in
+// front again. The SIGTTOU goes to the whole group, as the terminal's would,
+// and is held back until this handler returns.
 void onContinue(int) {
     const int saved = errno;
-    if (state == Running && haveModes && inForeground()) tcsetattr(STDIN_FILENO, TCSANOW, &gameModes);
-    wake(resumed);
+    const bool inFront = inForeground();
+    if (state == Running && !inFront && stopsItself) {
+        kill(0, SIGTTOU);
+    } else {
+        if (state == Running && haveModes && inFront) tcsetattr(STDIN_FILENO, TCSANOW, &gameModes);
+        wake(resumed);
+    }
     errno = saved;
 }
 
@@ -264,6 +277,7 @@ void watchSignals() {
     watchStop(SIGTSTP);
     for (int sig : {SIGTTIN, SIGTTOU})
         if (!ignoredAtStart(sig)) watchStop(sig);
+    stopsItself = !ignoredAtStart(SIGTTOU);
     sigset_t stops;
     sigemptyset(&stops);
     for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) sigaddset(&stops, sig);
@@ -357,11 +371,16 @@ void ttyOpen(void (*onExit)()) {
     enterGameModes();
 }
 
-void ttyClose(const std::string& lastFrame) {
+void ttyClose(const std::string& lastFrame, void (*awaitReply)()) {
     if (state != Running) return;
     state = Leaving;
-    const bool written = writeAll(STDOUT_FILENO, lastFrame + modesOff + ansi::RESET_COLORS);
+    // Where the keys come from the terminal, it may still send reports it made
+    // before it read the modes off: what it sends up to its answer is dropped.
+    const bool ask = haveModes && awaitReply && isatty(STDOUT_FILENO);
+    const bool written = writeAll(
+        STDOUT_FILENO, lastFrame + modesOff + ansi::RESET_COLORS + (ask ? ansi::STATUS_REQUEST : ""));
     const int error = errno;
+    if (written && ask) awaitReply();
     // The modes and their record change together: a signal in between would leave again.
     sigset_t was;
     blockSignals(&was);
@@ -432,6 +451,8 @@ bool ttySize(int& columns, int& rows) {
     rows = size.ws_row;
     return true;
 }
+
+bool ttyInForeground() { return inForeground(); }
 
 int ttyWakeFd() { return wakePipe[0]; }
 

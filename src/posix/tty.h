@@ -13,7 +13,10 @@ void ttyKeepDescriptors();
 // is one, and watches for signals. onExit runs once, at the program's normal end.
 void ttyOpen(void (*onExit)());
 // Back to the modes found at start, colours reset after `lastFrame`. Once only.
-void ttyClose(const std::string& lastFrame);
+// Where the keys come from the terminal, it is asked for its status after the
+// modes are off, and `awaitReply` drops what it sends before its answer,
+// waiting a bounded time for it; then the rest of the input is dropped.
+void ttyClose(const std::string& lastFrame, void (*awaitReply)());
 // Ends the program now, after putting the terminal back with the caret below
 // the drawing: "x-and-0: <what> closed".
 [[noreturn]] void ttyFail(const char* what);
@@ -28,7 +31,7 @@ void ttyClose(const std::string& lastFrame);
 void ttyKeepBelow(int inkBottom, int rows);
 
 // What switches off the modes the game has switched on in the terminal (the
-// mouse): sent on every way out, before a stop too. Main line only.
+// mouse, bracketed paste): sent on every way out, before a stop too. Main line only.
 void ttyKeepModesOff(const char* bytes);
 
 // The whole of `bytes` out, waiting while the terminal is not ready; false
@@ -38,6 +41,9 @@ bool ttySize(int& columns, int& rows);
 // Whether the tty turns each LF written into CR LF (OPOST and ONLCR), so that
 // an LF alone takes the caret to column 0 of the next row.
 bool ttyLineFeedReturns();
+
+// Whether the game's process group holds the terminal (or there is none).
+bool ttyInForeground();
 
 // A descriptor that becomes readable when a signal asks for a repaint.
 int ttyWakeFd();

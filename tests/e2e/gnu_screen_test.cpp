@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,7 +42,11 @@ protected:
     }
     void TearDown() override {
         std::system(("SCREENDIR=" + dir + " " XO_SCREEN " -S xo -X quit >/dev/null 2>&1").c_str());
-        std::filesystem::remove_all(dir);
+        // Screen may still be removing its socket as it quits: whatever it
+        // removes first is gone all the same.
+        std::error_code racing;
+        if (std::filesystem::remove_all(dir, racing) == static_cast<std::uintmax_t>(-1))
+            std::filesystem::remove_all(dir, racing);
     }
 
     std::string dir = makeDir();

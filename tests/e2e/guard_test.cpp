@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <sstream>
 #include <thread>
@@ -21,11 +20,20 @@ namespace {
 
 using e2e::Pos;
 
-// Busy for a moment: shifts one signal against another in a race.
-void spin(std::chrono::microseconds d) {
-    const auto end = std::chrono::steady_clock::now() + d;
-    while (std::chrono::steady_clock::now() < end) {
-    }
+// The game with a library preloaded that raises `sig` once, at a point of its
+// handling of the terminal that `at` names (see raise_at_tcsetattr.cpp): a
+// race with another signal played in the one order that matters.
+e2e::Options raisingAt(const char* at, int sig) {
+    e2e::Options o = gameOptions();
+    // Next to whatever else the game is run with.
+    const auto preload = std::find_if(
+        o.env.begin(), o.env.end(), [](const std::string& var) { return var.rfind("LD_PRELOAD=", 0) == 0; });
+    if (preload != o.env.end())
+        *preload += std::string(":") + XO_RAISE_AT_TCSETATTR;
+    else
+        o.env.push_back(std::string("LD_PRELOAD=") + XO_RAISE_AT_TCSETATTR);
+    o.env.insert(o.env.end(), {std::string("XO_RAISE_AT=") + at, "XO_RAISE_SIGNAL=" + std::to_string(sig)});
+    return o;
 }
 
 // Game mode, including what an earlier program may have left set.
@@ -157,80 +165,56 @@ TEST(Guard, CtrlZWhenTheStopIsDiscardedKeepsGameMode) {
     EXPECT_TRUE(leftAsFound(s, kBelowDrawing));
 }
 
-// `fg` at once after Ctrl+Z: whichever comes first, the game is either stopped
-// with the terminal restored or running in game mode. Races need repetition,
-// and a count of the times the race went the stop's way: on a busy machine the
-// `fg` may keep coming first, and the cycles go on until it has not.
-TEST(Guard, CtrlZRacingSigcontNeverStopsInGameMode) {
-    constexpr int kCycles = 300;       // at least
-    constexpr int kMostCycles = 3000;  // at most
-    constexpr int kLeastStops = 30;
-    e2e::PtySession s(gameOptions());
+// `fg` just as Ctrl+Z has put the terminal back, before the game has stopped:
+// the SIGCONT must not bring game mode back before the stop, or the game
+// stops in game mode and the shell gets a terminal without echo. The SIGCONT
+// comes at that very point, from the game's own restore.
+TEST(Guard, CtrlZWithSigcontBeforeTheStopStopsAsFound) {
+    e2e::PtySession s(raisingAt("after-restore", SIGCONT));
     startPlaying(s);
-    int stops = 0;
-    int i = 0;
-    for (; i < kMostCycles && (i < kCycles || stops < kLeastStops); i++) {
-        s.signal(SIGTSTP);
-        // Sweep the moment of `fg` across the game's handling of the stop; a
-        // sleep lets the game run where it shares a processor with the test.
-        if (i % 2)
-            spin(std::chrono::microseconds(i % 60));
-        else
-            std::this_thread::sleep_for(std::chrono::microseconds(i % 120));
-        kill(s.pid(), SIGCONT);
-        if (s.waitUntilReadingOrStopped()) {
-            stops++;
-            ASSERT_TRUE(sameModes(s.modes(), s.initialModes())) << "stopped in cycle " << i;
-            s.signal(SIGCONT);
-            s.waitUntilReading();
-        }
-        ASSERT_TRUE(inFullGameModes(s)) << "running after cycle " << i;
-    }
-    RecordProperty("stops", stops);
-    RecordProperty("cycles", i);
-    ASSERT_GE(stops, kLeastStops) << "the window was missed: the game stopped in only " << stops << " of "
-                                  << i << " cycles, so the race was hardly tried";
-    EXPECT_EQ(s.text(0, 2, 9), " ROUND 1 ");
+    s.send("\x1a");
+    ASSERT_EQ(s.waitStopped(), SIGTSTP);
+    EXPECT_TRUE(sameModes(s.modes(), s.initialModes())) << "stopped in game mode";
+    s.signal(SIGCONT);
+    s.waitUntilReading();
+    EXPECT_TRUE(inFullGameModes(s)) << "continued";
+    s.press("d");
+    EXPECT_EQ(s.text(3, 6, 1), "X") << s.dump();
     s.send("\x03");
     EXPECT_TRUE(endedBy(s.waitExit(), SIGINT));
     EXPECT_TRUE(leftAsFound(s, kBelowDrawing));
 }
 
-// A SIGCONT that lands while the game leaves must not put game mode back:
-// SIGTERM with a flood of SIGCONT from another process (here a thread). On a
-// busy machine the flood may not run while the game leaves, so the exits go
-// on until enough of them were hit.
-TEST(Guard, SigcontDuringExitNeverBringsGameModeBack) {
-    constexpr int kExits = 100;      // at least
-    constexpr int kMostExits = 600;  // at most
-    constexpr int kLeastHit = 50;
-    int hit = 0;  // exits with a SIGCONT sent between the SIGTERM and the end
-    int i = 0;
-    for (; i < kMostExits && (i < kExits || hit < kLeastHit); i++) {
-        e2e::PtySession s(gameOptions());
-        waitForTitle(s);
-        std::atomic<bool> flooding{true}, terminated{false};
-        std::atomic<int> late{0};
-        const pid_t pid = s.pid();
-        std::thread flood([&] {
-            while (flooding)
-                if (kill(pid, SIGCONT) == 0 && terminated) late++;
-        });
-        spin(std::chrono::microseconds(i % 20));
-        terminated = true;
+// A SIGCONT while the game leaves must not put game mode back. It comes just
+// after the game has put the terminal back, on the way out by a signal and on
+// the ordinary one.
+struct Leaving {
+    const char* name;
+    bool bySignal;  // SIGTERM, else Esc on the title
+};
+
+class SigcontDuringExit : public ::testing::TestWithParam<Leaving> {};
+
+TEST_P(SigcontDuringExit, NeverBringsGameModeBack) {
+    e2e::PtySession s(raisingAt("after-restore", SIGCONT));
+    waitForTitle(s);
+    if (GetParam().bySignal)
         s.signal(SIGTERM);
-        const e2e::ExitStatus st = s.waitExit();
-        flooding = false;
-        flood.join();
-        hit += late > 0;
-        ASSERT_TRUE(endedBy(st, SIGTERM)) << "exit " << i;
-        ASSERT_TRUE(leftAsFound(s, kBelowDrawing)) << "exit " << i;
+    else
+        s.send("\x1b");
+    const e2e::ExitStatus st = s.waitExit();
+    if (GetParam().bySignal) {
+        EXPECT_TRUE(endedBy(st, SIGTERM));
+        EXPECT_TRUE(leftAsFound(s, kBelowDrawing));
+    } else {
+        EXPECT_TRUE(st.exited && st.code == 0) << st.describe();
+        EXPECT_TRUE(sameModes(s.modes(), s.initialModes())) << "left in game mode";
     }
-    RecordProperty("hit", hit);
-    RecordProperty("exits", i);
-    EXPECT_GE(hit, kLeastHit) << "the window was missed: a SIGCONT came after the SIGTERM in only " << hit
-                              << " of " << i << " exits";
 }
+
+INSTANTIATE_TEST_SUITE_P(Guard, SigcontDuringExit,
+                         ::testing::Values(Leaving{"Sigterm", true}, Leaving{"EscOnTheTitle", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- a terminal that has stopped reading ---------------------------------
 
@@ -272,17 +256,7 @@ class ModeChange : public ::testing::TestWithParam<Window> {};
 
 TEST_P(ModeChange, ASignalAroundItStillRestoresTheModes) {
     const Window& w = GetParam();
-    e2e::Options o = gameOptions();
-    // Next to whatever else the game is run with.
-    const auto preload = std::find_if(
-        o.env.begin(), o.env.end(), [](const std::string& var) { return var.rfind("LD_PRELOAD=", 0) == 0; });
-    if (preload != o.env.end())
-        *preload += std::string(":") + XO_RAISE_AT_TCSETATTR;
-    else
-        o.env.push_back(std::string("LD_PRELOAD=") + XO_RAISE_AT_TCSETATTR);
-    o.env.insert(o.env.end(),
-                 {std::string("XO_RAISE_AT=") + w.at, "XO_RAISE_SIGNAL=" + std::to_string(w.sig)});
-    e2e::PtySession s(o);
+    e2e::PtySession s(raisingAt(w.at, w.sig));
     EXPECT_TRUE(endedBy(s.waitExit(), w.sig));
     EXPECT_EQ(s.stderrText(), "");
     EXPECT_TRUE(leftAsFound(s, {0, 0}));  // before anything is drawn
@@ -437,36 +411,61 @@ INSTANTIATE_TEST_SUITE_P(Guard, LeftoverInputModes, ::testing::Values(IGNCR, INL
 
 // ---- keys when the game is slow ------------------------------------------
 
-// The game has read the Esc of an arrow and waits the few milliseconds that
-// tell it from a lone Esc, when it is held up (here: stopped) while the rest
-// of the arrow arrives and the wait runs out. The arrow is still an arrow: on
-// the title a lone Esc would end the game.
-TEST(Guard, ArrowSplitByAStallIsNoEsc) {
-    using Clock = std::chrono::steady_clock;
-    const auto window = std::chrono::milliseconds(45);  // within the game's 50 ms wait
-    for (int attempt = 0; attempt < 5; attempt++) {
-        e2e::PtySession s(gameOptions());
-        waitForTitle(s);
-        const auto sent = Clock::now();
-        s.send("\x1b");
-        // Too late to be sure the stop comes inside the wait: start over.
-        if (!s.waitUntilWaitingOnTheClock()) continue;
-        kill(s.pid(), SIGSTOP);
-        if (Clock::now() - sent >= window) continue;
-        ASSERT_EQ(s.waitStopped(), SIGSTOP);
-        s.send("[A");
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the stall itself
-        s.signal(SIGCONT);
-        s.waitUntilReading();
-        ASSERT_TRUE(s.running()) << "the arrow was taken for Esc";
-        EXPECT_TRUE(shows(s, titleLayout()));
-        s.press(" ", 0, 2, " ROUND 1 ");
-        s.send("\x03");
-        EXPECT_TRUE(endedBy(s.waitExit(), SIGINT));
-        EXPECT_TRUE(leftAsFound(s, kBelowDrawing));
-        return;
-    }
-    FAIL() << "the game could never be stopped within its Esc wait";
+// The game has read the Esc of an arrow and would wait the few milliseconds
+// that tell it from a lone Esc, when it is held up (here: writing a frame the
+// terminal does not take) while the rest of the arrow arrives and the wait
+// runs out. The arrow is still an arrow, found waiting once the game reads
+// again. A `d` read with the Esc has the game draw just then.
+TEST(Guard, ArrowCutByAHeldUpFrameIsNoEsc) {
+    e2e::PtySession s(gameOptions());
+    startPlaying(s);
+    s.holdOutput(true);
+    s.send("d\x1b");
+    s.waitUntilWriteBlocks();
+    s.send("[B");
+    // The stall itself: the Esc's wait runs out meanwhile, whatever the load.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 * 50));
+    s.holdOutput(false);
+    s.waitUntilReading();
+    BoardView view = BoardView::start(1, nullptr);
+    view.move('d');
+    view.move('s');
+    EXPECT_TRUE(shows(s, view.layout())) << "the arrow down was lost";
+    s.send("\x03");
+    EXPECT_TRUE(endedBy(s.waitExit(), SIGINT));
+    EXPECT_TRUE(leftAsFound(s, kBelowDrawing));
+}
+
+// A terminal that never answers the game's status request on the way out:
+// the game waits for the answer no longer than its bound, then leaves all the same.
+TEST(Guard, ATerminalThatNeverAnswersCostsTheBoundAtMost) {
+    e2e::Options o = gameOptions();
+    o.answersStatus = false;
+    e2e::PtySession s(o);
+    waitForTitle(s);
+    const auto sent = std::chrono::steady_clock::now();
+    s.send("\x1b");
+    ASSERT_TRUE(s.endsWithin(std::chrono::seconds(1))) << "still running 1 s after Esc";
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(200)) << "it did not wait";
+    const e2e::ExitStatus st = s.waitExit();
+    EXPECT_TRUE(st.exited && st.code == 0) << st.describe();
+    EXPECT_NE(s.output().find("\x1b[5n"), std::string::npos) << "it did not ask";
+    EXPECT_TRUE(sameModes(s.modes(), s.initialModes()));
+}
+
+// Where the mouse never reported (--no-mouse), there is nothing late to wait
+// for, and nothing is asked: an answer slower than the bound would reach the shell.
+TEST(Guard, WithoutTheMouseNoStatusIsAsked) {
+    e2e::Options o = gameOptions();
+    o.argv.push_back("--no-mouse");
+    o.answersStatus = false;
+    e2e::PtySession s(o);
+    waitForTitle(s);
+    s.send("\x1b");
+    const e2e::ExitStatus st = s.waitExit();
+    EXPECT_TRUE(st.exited && st.code == 0) << st.describe();
+    EXPECT_EQ(s.output().find("\x1b[5n"), std::string::npos) << "it asked";
+    EXPECT_TRUE(sameModes(s.modes(), s.initialModes()));
 }
 
 }  // namespace

@@ -218,10 +218,16 @@ struct SessionCallbacks {
         return 1;
     }
     static void output(const char* bytes, size_t len, void* user) {
-        // The terminal's answers to queries go back to the program.
+        // The terminal's answers to queries, and its mouse reports, go back to
+        // the program; libvterm gives each whole.
         auto* s = static_cast<PtySession*>(user);
+        std::string out(bytes, len);
+        if (out == "\x1b[0n") {  // the answer to a status request
+            if (!s->opt_.answersStatus) return;
+            out = s->opt_.beforeStatusAnswer + out;
+        }
         if (s->master_ >= 0) {
-            ssize_t n = write(s->master_, bytes, len);
+            ssize_t n = write(s->master_, out.data(), out.size());
             (void)n;
         }
     }
@@ -483,23 +489,39 @@ bool blockedIn(pid_t pid, long* nr, unsigned long long (&arg)[6], std::string* w
     return static_cast<bool>(in);
 }
 
+// A process's count of voluntary context switches; false when it is gone.
+bool voluntarySwitches(const std::string& dir, unsigned long long* switches) {
+    const std::string status = readFile(dir + "/status");
+    const auto at = status.find("voluntary_ctxt_switches:");
+    if (at == std::string::npos) return false;
+    *switches = std::stoull(status.substr(at + std::strlen("voluntary_ctxt_switches:")));
+    return true;
+}
+
 }  // namespace
 
 bool PtySession::processIsReading(unsigned long long* switches, std::string* why) const {
     const std::string dir = "/proc/" + std::to_string(watched());
-    std::string status = readFile(dir + "/status");
-    auto at = status.find("voluntary_ctxt_switches:");
-    if (at == std::string::npos) {
+    if (!voluntarySwitches(dir, switches)) {
         *why = "cannot read " + dir + "/status";
         return false;
     }
-    *switches = std::stoull(status.substr(at + std::strlen("voluntary_ctxt_switches:")));
-
     long nr = -1;
     unsigned long long arg[6] = {};
     if (!blockedIn(watched(), &nr, arg, why)) return false;
-    if (nr == kRead) return arg[0] == 0;  // reading standard input
-    return waitsOnTheClock(nr, arg) == 0;
+    if (nr == kRead ? arg[0] != 0 : waitsOnTheClock(nr, arg) != 0) return false;
+    // In the call is not yet asleep in it: a process can be in its select()
+    // with a descriptor ready, about to return, when another takes its
+    // processor. Asleep, and not woken meanwhile, it waits.
+    const std::string stat = readFile(dir + "/stat");
+    const auto end = stat.rfind(')');
+    unsigned long long after = 0;
+    if (end == std::string::npos || end + 2 >= stat.size() || stat[end + 2] != 'S' ||
+        !voluntarySwitches(dir, &after) || after != *switches) {
+        *why += " (not asleep in it)";
+        return false;
+    }
+    return true;
 }
 
 bool PtySession::processIsStopped() const {

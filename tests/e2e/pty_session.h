@@ -90,6 +90,12 @@ struct Options {
     bool sessionLeader = false;
     Sync sync = Sync::Process;
     std::chrono::milliseconds timeout{10000};  // bound of every wait
+    // How the terminal answers a status request (CSI 5 n). As a terminal does,
+    // libvterm answers CSI 0 n once it has read the request, and the driver
+    // sends that on at once; a terminal may send reports it made before, here
+    // `beforeStatusAnswer`, or never answer at all.
+    bool answersStatus = true;
+    std::string beforeStatusAnswer;
 };
 
 class PtySession {

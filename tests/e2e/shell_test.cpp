@@ -1,7 +1,7 @@
 // The game started from a real bash in the terminal, as a person starts it:
 // no click, reply or report meant for the game ends up on bash's command line
-// once the game has gone, and bash's job control stops and continues it with
-// the terminal given back and taken again.
+// once the game has gone, and bash's job control stops, continues and brings
+// it back with the terminal given back and taken again.
 //
 // The driver watches the game while it runs and bash around it, and waits on
 // each of them reading the terminal.
@@ -20,11 +20,17 @@ using e2e::Pos;
 constexpr const char* kGameName = "x-and-0";  // as /proc names the game's process
 constexpr const char* kMouseOn = "\x1b[?1000h";
 constexpr const char* kMouseOff = "\x1b[?1000l";
+constexpr const char* kStatusRequest = "\x1b[5n";
+// A press and a release on the L of |LEAVE - Esc|, row 2 of the title.
+constexpr const char* kClickOnLeave = "\x1b[<0;23;3M\x1b[<0;23;3m";
 
 // A bash of its own, without any startup file or history, its prompt "$ ".
 // The game's clock stands still as in the other tests, which it inherits.
 class Shell : public ::testing::Test {
 protected:
+    Shell() : Shell(options()) {}
+    explicit Shell(e2e::Options o) : s(std::move(o)) {}
+
     static e2e::Options options() {
         e2e::Options o = gameOptions();
         // Its prompt and its echo go to standard error, which is the terminal's
@@ -63,7 +69,7 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    e2e::PtySession s{options()};
+    e2e::PtySession s;
 };
 
 // A press on LEAVE, and its release 30 ms later as a slow hand makes it.
@@ -96,6 +102,63 @@ TEST_F(Shell, ADoubleClickOnLeaveLeavesNothingForBash) {
     s.holdOutput(false);
     EXPECT_TRUE(backAtACleanPrompt());
     EXPECT_FALSE(s.mouseReporting());
+}
+
+// A terminal that sends two more clicks on LEAVE before it has read the
+// mouse off, as VTE does with a fast double click: they come before its
+// answer to the game's status request, and go with everything before it.
+class ShellWithClicksBeforeTheAnswer : public Shell {
+protected:
+    ShellWithClicksBeforeTheAnswer() : Shell(withClicks()) {}
+    static e2e::Options withClicks() {
+        e2e::Options o = options();
+        o.beforeStatusAnswer = std::string(kClickOnLeave) + kClickOnLeave;
+        return o;
+    }
+};
+
+TEST_F(ShellWithClicksBeforeTheAnswer, NothingReachesBash) {
+    startGame();
+    s.send(kClickOnLeave);
+    EXPECT_TRUE(backAtACleanPrompt());
+    EXPECT_NE(s.output().find(kStatusRequest), std::string::npos) << "the game never asked";
+    EXPECT_FALSE(s.mouseReporting());
+}
+
+// Ctrl+Z, `bg` and `fg`, twice, then once more with a SIGCONT from bash's
+// `kill` in place of `bg`. Continued in the background, the game stops again
+// at once and draws nothing; `fg`, which continues only a stopped job, then
+// brings it back in game mode with its screen whole, and keys act.
+TEST_F(Shell, CtrlZBgAndFgBringTheGameBack) {
+    const pid_t game = startGame();
+    s.press(" ", 0, 2, " ROUND 1 ");
+    BoardView view = BoardView::start(1, nullptr);
+    for (const char* continuing : {"bg\r", "bg\r", "kill -CONT %1\r"}) {
+        SCOPED_TRACE(continuing);
+        s.send("\x1a");
+        s.waitFollowedStopped();
+        s.unfollow();
+        s.waitUntilReading();  // bash, at its prompt again
+        const size_t stoppedAt = s.output().size();
+        s.press(continuing);  // bash has continued the game when it reads again
+        ASSERT_EQ(s.follow(kGameName), game);
+        s.waitFollowedStopped();  // again, by itself
+        const std::string meanwhile = s.output().substr(stoppedAt);
+        EXPECT_EQ(meanwhile.find("ROUND"), std::string::npos) << "drawn in the background";
+        EXPECT_EQ(meanwhile.find(kMouseOn), std::string::npos) << "the mouse on in the background";
+
+        s.send("fg\r");
+        s.waitUntilReading();  // the game, waiting for its keys again
+        EXPECT_TRUE(inGameModes(s.modes(), s.initialModes())) << "after fg";
+        EXPECT_TRUE(shows(s, view.layout())) << "after fg";
+        EXPECT_TRUE(s.mouseReporting()) << "after fg";
+        s.press("s");
+        view.move('s');
+        EXPECT_TRUE(shows(s, view.layout())) << "s after fg";
+        if (HasFailure()) break;
+    }
+    s.send("\x03");
+    s.waitFollowedEnded();
 }
 
 // SIGTTOU and SIGTTIN stop the game as Ctrl+Z does: the terminal comes back to

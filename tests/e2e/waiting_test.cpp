@@ -35,12 +35,15 @@ long cpuTicks(pid_t pid) {
 // Where a cell's mark is on the screen.
 Pos at(CellRef c) { return {3 + 2 * c.row, 2 + 4 * c.col}; }
 
+// The terminal reads on meanwhile, and answers the game's status request on
+// its way out as a terminal does.
 TEST(Waiting, EscAtTheTitleLeavesWithinASecond) {
     e2e::PtySession s(gameOptions());
     waitForTitle(s);
+    const auto sent = Clock::now();
     s.send("\x1b");
-    ASSERT_TRUE(s.endsWithin(std::chrono::seconds(1))) << "still running a second after Esc";
     const e2e::ExitStatus st = s.waitExit();
+    EXPECT_LT(Clock::now() - sent, std::chrono::seconds(1)) << "still running a second after Esc";
     EXPECT_TRUE(st.exited && st.code == 0) << st.describe();
     EXPECT_TRUE(shows(s, titleLayout() + Layout{farewell(11)}));
 }

@@ -1,5 +1,6 @@
 // Ways in beyond the game's own keys: the arrow keys, the keypad, Caps Lock and
-// the mouse, and the terminal's mouse reporting switched off on every way out.
+// the mouse, and the terminal's mouse reporting and bracketed paste switched
+// off on every way out.
 //
 // The clock stands still at kNewYear2026: placing first on the top-left cell
 // makes the computer answer in the top cell of the middle column.
@@ -16,8 +17,14 @@ namespace {
 using e2e::Pos;
 
 constexpr CellRef kFirstAnswer{1, 0};
-constexpr const char* kMouseOn = "\x1b[?1000h";
-constexpr const char* kMouseOff = "\x1b[?1000l";
+// What the game switches on in the terminal, and off on every way out.
+struct Mode {
+    const char* name;
+    const char* on;
+    const char* off;
+};
+constexpr Mode kMouse{"the mouse", "\x1b[?1000h", "\x1b[?1000l"};
+constexpr Mode kPaste{"bracketed paste", "\x1b[?2004h", "\x1b[?2004l"};
 
 // Where a cell's mark is on the screen.
 Pos at(CellRef c) { return {3 + 2 * c.row, 2 + 4 * c.col}; }
@@ -30,24 +37,35 @@ size_t count(const std::string& text, const std::string& what) {
     return n;
 }
 
-// Off in libvterm's state and in the bytes: every switch on was followed by
-// a switch off.
-::testing::AssertionResult mouseOff(const e2e::PtySession& s) {
+// Off in the bytes: every switch on was followed by a switch off.
+::testing::AssertionResult switchedOff(const e2e::PtySession& s, const Mode& mode) {
     const std::string& out = s.output();
-    if (s.mouseReporting()) return ::testing::AssertionFailure() << "the terminal still reports the mouse";
-    const size_t on = count(out, kMouseOn), off = count(out, kMouseOff);
-    if (on == 0 || on != off || out.rfind(kMouseOn) > out.rfind(kMouseOff))
-        return ::testing::AssertionFailure() << on << " switches on, " << off << " off, the on last";
+    const size_t on = count(out, mode.on), off = count(out, mode.off);
+    if (on == 0 || on != off || out.rfind(mode.on) > out.rfind(mode.off))
+        return ::testing::AssertionFailure()
+               << mode.name << ": " << on << " switches on, " << off << " off, the on last";
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult mouseOn(const e2e::PtySession& s) {
+::testing::AssertionResult switchedOn(const e2e::PtySession& s, const Mode& mode) {
     const std::string& out = s.output();
-    if (!s.mouseReporting()) return ::testing::AssertionFailure() << "the terminal does not report the mouse";
-    if (out.rfind(kMouseOn) == std::string::npos ||
-        (out.rfind(kMouseOff) != std::string::npos && out.rfind(kMouseOff) > out.rfind(kMouseOn)))
-        return ::testing::AssertionFailure() << "the last mouse switch sent was not on";
+    if (out.rfind(mode.on) == std::string::npos ||
+        (out.rfind(mode.off) != std::string::npos && out.rfind(mode.off) > out.rfind(mode.on)))
+        return ::testing::AssertionFailure() << mode.name << ": the last switch sent was not on";
     return ::testing::AssertionSuccess();
+}
+
+// The mouse and bracketed paste, off in libvterm's state and in the bytes.
+::testing::AssertionResult modesOff(const e2e::PtySession& s) {
+    if (s.mouseReporting()) return ::testing::AssertionFailure() << "the terminal still reports the mouse";
+    if (auto off = switchedOff(s, kMouse); !off) return off;
+    return switchedOff(s, kPaste);
+}
+
+::testing::AssertionResult modesOn(const e2e::PtySession& s) {
+    if (!s.mouseReporting()) return ::testing::AssertionFailure() << "the terminal does not report the mouse";
+    if (auto on = switchedOn(s, kMouse); !on) return on;
+    return switchedOn(s, kPaste);
 }
 
 class WaysIn : public ::testing::Test {
@@ -108,7 +126,7 @@ class ClickOnACell : public WaysIn, public ::testing::WithParamInterface<CellRef
 // cursor's own cell it places the mark, and the computer answers.
 TEST_P(ClickOnACell, MovesThereOrPlaces) {
     const CellRef target = GetParam();
-    EXPECT_TRUE(mouseOn(s));
+    EXPECT_TRUE(modesOn(s));
     click(s, target);
     if (target == view.cursor) {
         view.at(target) = Look::Mine;
@@ -194,7 +212,7 @@ TEST_F(WaysIn, EveryOtherMouseEventDoesNothing) {
 TEST(WaysInTitle, PlayIsAButtonAndNothingElseOnTheLineIs) {
     e2e::PtySession s(gameOptions());
     waitForTitle(s);
-    EXPECT_TRUE(mouseOn(s)) << "from the first drawing on";
+    EXPECT_TRUE(modesOn(s)) << "from the first drawing on";
     const Snapshot before = snapshot(s);
     for (Pos p : {Pos{2, 0}, Pos{2, 15}, Pos{2, 21}, Pos{2, 35}, Pos{3, 5}, Pos{7, 30}, Pos{3, 2}}) {
         s.click(p.row, p.col);
@@ -218,7 +236,7 @@ TEST(WaysInTitle, LeaveIsAButton) {
     Layout expected = titleLayout();
     expected.push_back(farewell(11));
     EXPECT_TRUE(shows(s, expected));
-    EXPECT_TRUE(mouseOff(s));
+    EXPECT_TRUE(modesOff(s));
 }
 
 class WaysInPrompt : public WaysIn {
@@ -266,10 +284,10 @@ TEST_F(WaysInPrompt, LeaveIsAButton) {
     const e2e::ExitStatus st = s.waitExit();
     EXPECT_TRUE(st.exited && st.code == 0) << st.describe();
     EXPECT_TRUE(shows(s, atPrompt() + Layout{farewell(17)}));
-    EXPECT_TRUE(mouseOff(s));
+    EXPECT_TRUE(modesOff(s));
 }
 
-// ---- mouse reporting on every way out ------------------------------------------
+// ---- mouse reporting and bracketed paste on every way out -----------------------
 
 enum class Way { EscOnTheTitle, EndOfInput, Sigterm, Sighup, CtrlC };
 
@@ -278,18 +296,18 @@ struct WayOut {
     Way way;
 };
 
-class MouseOnTheWayOut : public ::testing::TestWithParam<WayOut> {};
+class ModesOnTheWayOut : public ::testing::TestWithParam<WayOut> {};
 
-TEST_P(MouseOnTheWayOut, IsSwitchedOff) {
+TEST_P(ModesOnTheWayOut, AreSwitchedOff) {
     const Way way = GetParam().way;
     e2e::PtySession s(gameOptions());
     if (way == Way::EscOnTheTitle) {
         waitForTitle(s);
-        ASSERT_TRUE(mouseOn(s));
+        ASSERT_TRUE(modesOn(s));
         s.send("\x1b");
     } else {
         startPlaying(s);
-        ASSERT_TRUE(mouseOn(s));
+        ASSERT_TRUE(modesOn(s));
     }
     if (way == Way::EndOfInput) {
         // The line discipline gives end of input once the tty is put back in
@@ -305,10 +323,10 @@ TEST_P(MouseOnTheWayOut, IsSwitchedOff) {
     if (way == Way::EndOfInput) {
         EXPECT_EQ(s.stderrText(), "x-and-0: input closed\n");
     }
-    EXPECT_TRUE(mouseOff(s));
+    EXPECT_TRUE(modesOff(s));
 }
 
-INSTANTIATE_TEST_SUITE_P(WaysIn, MouseOnTheWayOut,
+INSTANTIATE_TEST_SUITE_P(WaysIn, ModesOnTheWayOut,
                          ::testing::Values(WayOut{"EscOnTheTitle", Way::EscOnTheTitle},
                                            WayOut{"EndOfInput", Way::EndOfInput},
                                            WayOut{"Sigterm", Way::Sigterm}, WayOut{"Sighup", Way::Sighup},
@@ -318,17 +336,17 @@ INSTANTIATE_TEST_SUITE_P(WaysIn, MouseOnTheWayOut,
 TEST_F(WaysIn, CtrlZSwitchesTheMouseOffAndFgOnAgain) {
     s.send("\x1a");
     ASSERT_EQ(s.waitStopped(), SIGTSTP);
-    EXPECT_TRUE(mouseOff(s)) << "while stopped";
+    EXPECT_TRUE(modesOff(s)) << "while stopped";
     s.signal(SIGCONT);
     s.waitUntilReading();
-    EXPECT_TRUE(mouseOn(s)) << "after fg";
+    EXPECT_TRUE(modesOn(s)) << "after fg";
     click(s, {2, 1});
     while (view.stepTowards({2, 1})) {
     }
     expectBoard("after a click once back");
     s.send("\x03");
     s.waitExit();
-    EXPECT_TRUE(mouseOff(s));
+    EXPECT_TRUE(modesOff(s));
 }
 
 // SIGTTOU and SIGTTIN sent to the game stop it as Ctrl+Z does: the modes found
@@ -339,12 +357,12 @@ TEST_P(StopSignal, LeavesGameModeAndTheMouseUntilContinued) {
     s.signal(GetParam());
     ASSERT_EQ(s.waitStopped(), GetParam());
     EXPECT_TRUE(sameModes(s.modes(), s.initialModes())) << "while stopped";
-    EXPECT_TRUE(mouseOff(s)) << "while stopped";
+    EXPECT_TRUE(modesOff(s)) << "while stopped";
     s.scribble();  // what a shell would do to the terminal meanwhile
     s.signal(SIGCONT);
     s.waitUntilReading();
     EXPECT_TRUE(inGameModes(s.modes(), s.initialModes())) << "after continuing";
-    EXPECT_TRUE(mouseOn(s)) << "after continuing";
+    EXPECT_TRUE(modesOn(s)) << "after continuing";
     EXPECT_TRUE(shows(s, view.layout()));
     EXPECT_EQ(s.cursor(), roundStartCaret(view));
 }
@@ -354,19 +372,21 @@ INSTANTIATE_TEST_SUITE_P(WaysIn, StopSignal, ::testing::Values(SIGTTOU, SIGTTIN)
 
 // ---- what terminals, multiplexers and other programs send ------------------------
 
-// Strings (replies, titles, clipboards) of each kind with each terminator, and
-// arrows with Alt as urxvt sends them: read whole, and nothing of them is a key.
+// Strings (replies, titles, clipboards) of each kind with each terminator,
+// arrows with Alt as urxvt sends them, and bracketed pastes: read whole, and
+// nothing of them is a key.
 std::vector<std::string> foreignBytes() {
     std::vector<std::string> all = {
         "\x1b]0;my dw\x07",            // a title
         "\x1bP>|tmux 3.3a\x1b\\",      // tmux's version
         "\x1b]52;c;d2FzZCBXQVNE\x07",  // a clipboard, "wasd WASD"
         "\x1b\x1b[A",
-        "\x1b\x1bOD",     // Alt+Up and Alt+Left
-        "\x1b\x1b[1;5B",  // Alt+Ctrl+Down
+        "\x1b\x1bOD",                                            // Alt+Up and Alt+Left
+        "\x1b\x1b[1;5B",                                         // Alt+Ctrl+Down
+        "\x1b[200~w a s d\r \x1b[201~",                          // a paste
+        "\x1b[200~" + std::string(100000, 's') + "\r\x1b[201~",  // a long one
     };
-    for (const char* opener :
-         {"\x1b]", "\x1bP", "\x1bX", "\x1b^", "\x1b_", "\x9d", "\x90", "\x98", "\x9e", "\x9f"})
+    for (const char* opener : {"\x1b]", "\x1bP", "\x1bX", "\x1b^", "\x1b_"})
         for (const char* end : {"\x07", "\x1b\\", "\x9c"})
             all.push_back(std::string(opener) + "1;d w s a \r" + end);
     return all;
@@ -386,7 +406,11 @@ TEST(WaysInForeign, StringsAndAltArrowsChangeNothingOnTheTitleOrInARound) {
         s.press(bytes);
         ASSERT_TRUE(same(before, snapshot(s))) << "in a round, after " << ::testing::PrintToString(bytes);
     }
-    s.press("\x1b[B");  // and the keys still work
+    // And the keys still work, also right after bytes that are letters in
+    // 8-bit locales and C1 string openers elsewhere.
+    s.press(
+        "\x9d\x90\x9e\x9f"
+        "s");
     BoardView view = BoardView::start(1, nullptr);
     view.stepTowards({0, 1});
     EXPECT_TRUE(shows(s, view.layout()));
@@ -437,10 +461,30 @@ TEST(WaysInNoMouse, LeavesTheMouseAloneAndClicksDoNothing) {
     }
     s.press("\x1b[C");  // the keys still work
     EXPECT_EQ(s.text(3, 6, 1), "X");
+    EXPECT_TRUE(switchedOn(s, kPaste)) << "pastes are bracketed all the same";
     s.send("\x03");
     s.waitExit();
     EXPECT_EQ(s.output().find("\x1b[?100"), std::string::npos) << "a mouse mode was sent";
     EXPECT_FALSE(s.mouseReporting());
+    EXPECT_TRUE(switchedOff(s, kPaste));
+}
+
+// Inside GNU screen (STY set) the mouse stays off, so that one Esc always
+// leaves; pastes are bracketed all the same, and a pasted Space plays nothing.
+TEST(WaysInGnuScreen, PastesAreBracketedWithTheMouseOff) {
+    e2e::Options o = gameOptions();
+    o.env.push_back("STY=4242.pts-0.host");
+    e2e::PtySession s(o);
+    waitForTitle(s);
+    EXPECT_FALSE(s.mouseReporting());
+    EXPECT_TRUE(switchedOn(s, kPaste));
+    s.press("\x1b[200~ \x1b[201~");
+    EXPECT_TRUE(shows(s, titleLayout())) << "the pasted Space played";
+    s.send("\x1b");
+    const e2e::ExitStatus st = s.waitExit();
+    EXPECT_TRUE(st.exited && st.code == 0) << st.describe();
+    EXPECT_EQ(s.output().find("\x1b[?100"), std::string::npos) << "a mouse mode was sent";
+    EXPECT_TRUE(switchedOff(s, kPaste));
 }
 
 }  // namespace

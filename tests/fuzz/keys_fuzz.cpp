@@ -45,10 +45,8 @@ int utf8Tail(unsigned char lead) {
     return 0;
 }
 
+// Only the 7-bit forms open a string: a lone C1 byte is a letter in 8-bit locales.
 bool isStringOpener(unsigned char b) { return b == ']' || b == 'P' || b == 'X' || b == '^' || b == '_'; }
-bool isStringOpener8(unsigned char b) {
-    return b == 0x90 || b == 0x98 || b == 0x9d || b == 0x9e || b == 0x9f;
-}
 
 // Three numbers "b;x;y", each of one to six digits; false for anything else.
 bool reportNumbers(const std::string& text, long (&n)[3]) {
@@ -126,6 +124,20 @@ std::vector<int> expectedKeys(const std::vector<Arrival>& in) {
         }
     };
 
+    // A bracketed paste from the byte after its opening marker: to the first
+    // whole closing marker, or a silence, which cuts it short.
+    auto paste = [&](size_t j) {
+        static const std::string end = "\x1b[201~";
+        for (;; j++) {
+            if (!inSequence(j)) return j;
+            size_t m = 0;
+            while (m < end.size() && inSequence(j + m) &&
+                   in[j + m].byte == static_cast<unsigned char>(end[m]))
+                m++;
+            if (m == end.size()) return j + m;
+        }
+    };
+
     // A sequence from its opener at `j` ('[', 'O' or a string's), with Alt when
     // an Esc came before its own, or dropped whole when it is the rest of one
     // whose Esc was decided; gives the index of the byte after it, and through
@@ -142,6 +154,8 @@ std::vector<int> expectedKeys(const std::vector<Arrival>& in) {
             while (inSequence(k) && in[k].byte >= 0x20 && in[k].byte <= 0x3f) params += char(in[k++].byte);
             if (!inSequence(k) || in[k].byte < 0x40 || in[k].byte > 0x7e) return k;
             const unsigned char final = in[k++].byte;
+            // A paste is a paste even as the rest of a sequence cut by its Esc's wait.
+            if (params == "200" && final == '~') return paste(k);
             long nums[3];
             if (params.empty() && final == 'M') {
                 // The old mouse report: three raw bytes of any value.
@@ -226,17 +240,8 @@ std::vector<int> expectedKeys(const std::vector<Arrival>& in) {
             i++;  // Ctrl+Space: no key
             continue;
         }
-        if (isStringOpener8(b)) {
-            size_t escAt;
-            i = string(i + 1, escAt);
-            if (escAt < n) {
-                i = escAt;
-                escFollowed = true;
-            }
-            continue;
-        }
         if (b >= 0x80) {
-            i = skipUtf8(i);  // a character, or a stray byte of one: no key
+            i = skipUtf8(i);  // a character, a stray byte of one or a C1 byte: no key
             continue;
         }
         keys.push_back(b == '\r' || b == '\n' ? term::KEY_ENTER : b);

@@ -1,9 +1,10 @@
 // Fuzzes the key decoder with what terminals, multiplexers and other programs
 // send: arrows, mouse reports in all three forms, control strings of every
-// kind, Alt with any of them, and game keys between, each byte arriving after a
-// pause of its own. The input only chooses; the items are always well formed,
-// and the decoder must give exactly their events: nothing of a report or a
-// string may come out as a key.
+// kind, bracketed pastes, Alt with any of them, and game keys between, with
+// lone C1 bytes (letters in 8-bit locales), each byte arriving after a pause
+// of its own. The input only chooses; the items are always well formed, and
+// the decoder must give exactly their events: nothing of a report, a string
+// or a paste may come out as a key.
 //
 // A pause right after the Esc that opens an item may outlast the Esc wait (a
 // slow link): then that Esc is a key, and the rest of the item is dropped.
@@ -52,7 +53,7 @@ struct Item {
     std::vector<int> events;  // as they come out whole
     std::vector<int> plain;   // as they come out without the Alt prefix, for Alt items
     bool alt = false;         // begins with an Esc of its own before the sequence's
-    bool escOpened = true;    // begins with an Esc (all but 8-bit strings and keys)
+    bool escOpened = true;    // begins with an Esc (all but keys and C1 bytes)
 };
 
 void arrowEvent(int arrow, int modifiers, std::vector<int>& out) {
@@ -66,9 +67,26 @@ void legacyEvent(int button, int x, int y, std::vector<int>& out) {
     if (button == 3) out.insert(out.end(), {RELEASE, x - 1, y - 1});
 }
 
+// What is pasted: keys, sequences, strings, C1 bytes and characters, Escs, and
+// closing markers broken off; no two pieces make a whole one.
+std::string pasted(Choices& c) {
+    // clang-format off
+    const char* const pieces[] = {
+        "w", "a", "s", "d", "W", " ", "\r", "\n",                                    // keys
+        "\x1b", "\x1b[A", "\x1bOB", "\x1b[<0;3;4M", "\x1b]0;t\x07", "\x1b[0n",       // sequences
+        "\x1b[200~", "\x1b[201", "\x1b[20", "\x1b[2", "\x1b\x1b[",                   // markers, and halves
+        "\x9d", "\x90", "\xc3\xa9", "\xe2\x9c\x9c",                                 // characters
+    };
+    // clang-format on
+    std::string text;
+    for (unsigned n = c.take(40); n > 0; n--) text += pieces[c.take(sizeof pieces / sizeof *pieces)];
+    if (c.take(16) == 0) text += std::string(c.take(4) * 1000, 'w');  // long, and still no keys
+    return text;
+}
+
 Item makeItem(Choices& c) {
     Item item;
-    const unsigned kind = c.take(8);
+    const unsigned kind = c.take(10);
     if (kind == 6) {
         const char key = "wasdWASD \r"[c.take(10)];
         item.bytes = key;
@@ -76,9 +94,15 @@ Item makeItem(Choices& c) {
         item.escOpened = false;
         return item;
     }
-    // 7: Alt with one of the others (not an 8-bit string, whose opener has no Esc).
+    if (kind == 9) {  // a lone C1 byte: a letter in CP1251, no key, and no opener
+        item.bytes = static_cast<char>(0x80 + c.take(32));
+        item.escOpened = false;
+        return item;
+    }
+    // 7: Alt with one of the others.
     item.alt = kind == 7;
-    const unsigned what = item.alt ? c.take(6) : kind;
+    const unsigned withAlt[] = {0, 1, 2, 3, 4, 5, 8};
+    const unsigned what = item.alt ? withAlt[c.take(7)] : kind;
     const int arrows[] = {static_cast<int>(Event::Arrow::Up), static_cast<int>(Event::Arrow::Down),
                           static_cast<int>(Event::Arrow::Right), static_cast<int>(Event::Arrow::Left)};
     std::string sequence;
@@ -129,11 +153,11 @@ Item makeItem(Choices& c) {
         legacyEvent(button, x, y, item.events);
         break;
     }
-    default: {  // a string: OSC, DCS, SOS, PM, APC; 8-bit openers only without Alt
-        const unsigned opener = c.take(item.alt ? 5 : 10);
-        sequence = opener < 5 ? std::string("\x1b") + "]PX^_"[opener]
-                              : std::string(1, "\x9d\x90\x98\x9e\x9f"[opener - 5]);
-        item.escOpened = opener < 5 || item.alt;
+    case 8:  // a bracketed paste
+        sequence = "\x1b[200~" + pasted(c) + "\x1b[201~";
+        break;
+    default: {  // a string: OSC, DCS, SOS, PM, APC
+        sequence = std::string("\x1b") + "]PX^_"[c.take(5)];
         // Text, and whole characters, one with a 0x9c inside.
         const char* const characters[] = {"\xc3\xa9", "\xc4\x9c", "\xe2\x9c\x9c", "\xf0\x9f\x98\x80"};
         for (unsigned n = c.take(40); n > 0; n--)

@@ -47,6 +47,10 @@ KEYS = {
                      (0, b"\x9epm\x07\x9fapc\x9cw")),
     "strings_split_and_broken": reads((0, b"\x1b]52;c;"), (400, b"d2FzZA=="), (999, b"\x1b"), (10, b"\\s"),
                                       (0, b"\x1b]0;d\x1b[A"), (0, b"\x1b]0;d\x1b\x1b"), (50, b"\x1bP"), (1000, b"wd")),
+    "c1_bytes_between_keys": reads((0, b"\x9d\xe5\x9ew\x9fa\x90sd\r"), (10, b"\x9b"), (10, b"A\x98s\x9cw")),
+    "bracketed_pastes": reads((0, b"\x1b[200~wasd\r"), (0, b"\x1b[201~s"), (0, b"\x1b[200~w"), (400, b"\x1b[20"),
+                              (999, b"1~d"), (0, b"\x1b[200~\x1b[201\x1b[A"), (1000, b"w"), (0, b"\x1b"),
+                              (50, b"[200~wasd\x1b[201~"), (0, b"a")),
 }
 
 # The mixed target only takes choices from its bytes: any bytes make items.
