@@ -20,7 +20,7 @@ namespace xo {
 void resetJoc() {
     clearJoc();
     if (myPlayer == '0') computerMove();
-    placeTentativeMark();
+    placeTentativeMark(myPlayer);
     gotoxy(pozX, pozY);
 }
 
