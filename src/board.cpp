@@ -22,11 +22,11 @@ void clearJoc() {
         for (Cell& cell : column) cell = Cell{' ', false};
 }
 
-void placeTentativeMark() {
+void placeTentativeMark(char mark) {
     if (joc[0][0].symbol == ' ') {
-        joc[0][0].symbol = myPlayer;
+        joc[0][0].symbol = mark;
     } else {
-        joc[0][1].symbol = myPlayer;
+        joc[0][1].symbol = mark;
         tabelY = 1;
         pozY = parkRow(tabelY);
     }

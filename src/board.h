@@ -29,7 +29,7 @@ extern int pozX;           // screen column of the cursor's cell: 2, 6 or 10
 extern int pozY;           // 1, 3 or 5; the cell's screen row is pozY + 2
 extern int tabelX;         // column index of the cursor's cell
 extern int tabelY;         // row index of the cursor's cell
-extern char myPlayer;      // the person's symbol: 'X' or the digit '0'
+extern char myPlayer;      // the person's (player 1's) symbol: 'X' or the digit '0'
 extern int round;          // the number in the round label
 extern bool joc_terminat;  // the round is decided and waits for Space or Esc
 
@@ -37,15 +37,16 @@ extern bool joc_terminat;  // the round is decided and waits for Space or Esc
 constexpr int parkColumn(int i) { return 2 + 4 * i; }
 constexpr int parkRow(int j) { return 1 + 2 * j; }
 
-// The computer plays the letter O against X, and X against the digit 0.
+// The computer plays the letter O against X, and X against the digit 0; so
+// does player 2, where two people play.
 char computerSymbol();
 
 // A new round's board: every cell blank and the cursor top-left, before the
 // computer's opening mark, if it begins.
 void clearJoc();
-// The person's tentative mark at the start of a round: top-left, or just below
-// with the cursor if the computer's opening mark took that cell.
-void placeTentativeMark();
+// The tentative mark of whoever places first in a round, `mark`: top-left, or
+// just below with the cursor if the computer's opening mark took that cell.
+void placeTentativeMark(char mark);
 
 // Whether `c` holds a line: on the board, tentative mark included, or on `board`.
 bool testeazaCastig(char c);

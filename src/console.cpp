@@ -58,7 +58,9 @@ void update() {
             const Cell& cell = joc[i][j];
             const bool underCursor = i == tabelX && j == tabelY;
             gotoxy(cellColumn(i), cellRow(j));
-            if (underCursor) setColor(fBRIGHT_TEAL);
+            // A tentative mark of the computer's symbol is player 2's, in the colour of its marks.
+            if (underCursor)
+                setColor(!cell.definitiv && cell.symbol == computer ? fBRIGHT_GREEN : fBRIGHT_TEAL);
             if (cell.definitiv && cell.symbol == myPlayer)
                 setColor(underCursor ? xDefinitiv : fBRIGHT_BLUE);
             else if (cell.definitiv && cell.symbol == computer)

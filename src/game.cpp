@@ -1,5 +1,6 @@
 // The game: the title, the rounds and their outcome, and the command line. It
-// plays the board by its rules, with the computer's moves and the drawing.
+// plays the board by its rules, with the computer's moves or a second person's,
+// and the drawing.
 #include "game.h"
 
 #include <cerrno>
@@ -17,10 +18,34 @@
 
 namespace xo {
 
+namespace {
+
+// Who plays the other side: the computer, or with two players a second person
+// at the same keys, player 2, with the computer's marks and in its turns.
+int players = 1;
+bool secondsTurn = false;  // with two players: player 2 places next
+
+// The mark the next placement puts down, which the tentative mark shows.
+char moverMark() { return secondsTurn ? computerSymbol() : myPlayer; }
+
+// The other side's move, in its turn: the computer places its mark at once;
+// player 2 is the next to place, at the keys. True when a mark was placed.
+bool secondMoves() {
+    if (players == 2) {
+        secondsTurn = true;
+        return false;
+    }
+    computerMove();
+    return true;
+}
+
+}  // namespace
+
 void resetJoc() {
     clearJoc();
-    if (myPlayer == '0') computerMove();
-    placeTentativeMark();
+    secondsTurn = false;
+    if (myPlayer == '0') secondMoves();
+    placeTentativeMark(moverMark());
     gotoxy(pozX, pozY);
 }
 
@@ -34,9 +59,9 @@ char key;                 // the last key read
 bool redraw = true;       // draw the cells and park the caret at the top of the loop
 bool canPlace = true;     // the cursor's cell holds the tentative mark
 int moves = 0;            // marks on the board this round, both sides
-int moveLimit = 8;        // the computer answers while moves is below this
-int scoreYou = 0;         // rounds won by the person
-int scoreCalculator = 0;  // rounds won by the computer
+int moveLimit = 8;        // the other side answers while moves is below this
+int scoreYou = 0;         // rounds won by the person, or player 1
+int scoreCalculator = 0;  // rounds won by the computer, or player 2
 
 // A line with two buttons on it, written from column 0: a click on one acts
 // as its key.
@@ -132,11 +157,15 @@ char waitSpaceOrEsc(const Buttons& buttons) {
     return key;
 }
 
+const char* const twoPlayersLine = " -> two players, one keyboard";
+constexpr int twoPlayersRow = 3;
+
 void showTitle() {
     std::cout << "           <<<  X & 0  >>>\n\n";
     setColor(fBROWN);
     std::cout << titleButtons.line << "\n";
     setColor(fYELLOW);
+    if (players == 2) std::cout << twoPlayersLine;  // on row 3, which the title leaves free
     std::cout << "\n\n -> RULES :) ";
     setColor(fYELLOW);
     std::cout << "\n\n - switch your position with ";
@@ -165,19 +194,39 @@ void moveCursor(int dx, int dy) {
     pozY = parkRow(tabelY);
     Cell& entered = joc[tabelX][tabelY];
     canPlace = !entered.definitiv;
-    if (canPlace) entered.symbol = myPlayer;
+    if (canPlace) entered.symbol = moverMark();
 }
 
+// Places the mover's mark. Player 2's placement hands the turn back; the
+// person's (player 1's) is answered by the other side while the round's rules
+// leave it a move.
 void placeMark() {
     joc[tabelX][tabelY].definitiv = true;
     canPlace = false;
     moves++;
-    moveLimit = moveLimitFor(myPlayer);
-    if (moves < moveLimit) {
-        computerMove();
-        moves++;
+    if (secondsTurn) {
+        secondsTurn = false;
+        return;
     }
+    moveLimit = moveLimitFor(myPlayer);
+    if (moves < moveLimit && secondMoves()) moves++;
 }
+
+// What the result and the score call the two sides: the person and the
+// computer, or the two players, each won round in the words of the score.
+struct Sides {
+    const char* firstWon;
+    const char* secondWon;
+    int secondWonColor;
+    const char* firstScore;
+    const char* secondScore;
+};
+const Sides personAndComputer{"  -> you won ! :D", " -> you lost ! D: ", fBRIGHT_RED,
+                              " you = ", "  calculator = "};
+const Sides twoPlayers{"  -> player 1 won ! :D", "  -> player 2 won ! :D", fGREEN,
+                       " player 1 = ", "  player 2 = "};
+
+const Sides& sides() { return players == 2 ? twoPlayers : personAndComputer; }
 
 void showResult(int color, const char* message) {
     gotoxy(0, 10);
@@ -186,7 +235,7 @@ void showResult(int color, const char* message) {
     setColor(scoreColor);
     std::cout << "\n SCORE: ";
     setColor(color);
-    std::cout << " you = " << scoreYou << "  calculator = " << scoreCalculator << "\n";
+    std::cout << sides().firstScore << scoreYou << sides().secondScore << scoreCalculator << "\n";
     setColor(fBROWN);
     std::cout << "\n" << promptButtons.line;
 }
@@ -195,7 +244,7 @@ void nextRound() {
     round++;
     if (myPlayer == 'X') {
         myPlayer = '0';
-        moves = 1;  // the computer's opening mark is about to be placed
+        moves = players == 2 ? 0 : 1;  // the computer's opening mark is about to be placed, not player 2's
     } else {
         myPlayer = 'X';
         moves = 0;
@@ -203,27 +252,27 @@ void nextRound() {
     eraseLine(10);
     eraseLine(14);
     resetJoc();
-    update();  // still decided: the computer's opening mark stays undrawn for now
+    update();  // still decided: the computer's opening mark (player 2's tentative X) stays undrawn for now
     redraw = true;
     joc_terminat = false;
     canPlace = true;
 }
 
-// Decides a round that may be over, the person's mark tested first; false when
-// the person leaves.
+// Decides a round that may be over, the person's (player 1's) mark tested
+// first; false when the person leaves.
 bool roundOutcome() {
     switch (outcome(joc, moves, myPlayer, computerSymbol())) {
     case Outcome::FirstWins:
         joc_terminat = true;  // before the refresh, so the computer's reply stays hidden
         update();
         scoreYou++;
-        showResult(fGREEN, "  -> you won ! :D");
+        showResult(fGREEN, sides().firstWon);
         break;
     case Outcome::SecondWins:
-        update();
+        update();  // before the round is decided, so the winning mark is drawn
         joc_terminat = true;
         scoreCalculator++;
-        showResult(fBRIGHT_RED, " -> you lost ! D: ");
+        showResult(sides().secondWonColor, sides().secondWon);
         break;
     case Outcome::Tie:
         update();
@@ -275,19 +324,21 @@ void gameLoop() {
     }
 }
 
-const char* const usage = "Usage: x-and-0 [--no-mouse] [--difficulty LEVEL] | --help | --version\n";
+const char* const usage =
+    "Usage: x-and-0 [--no-mouse] [--difficulty LEVEL] [--players N]\n"
+    "       x-and-0 --help | --version\n";
 const char* const help =
-    "Noughts and crosses against the computer, in a text terminal.\n"
+    "Noughts and crosses against the computer or each other, in a text terminal.\n"
     "\n"
     "Keys:\n"
     "  title screen      Space plays, Esc leaves\n"
     "  during a round    w a s d move the highlighted cell, Enter places your mark\n"
     "  after a round     Space plays the next round, Esc leaves\n"
-    "  also              the arrow keys and the keypad's as w a s d, its Enter as Enter;\n"
-    "                    W A S D as w a s d however typed (Shift or Caps Lock);\n"
+    "  also              the arrow keys and the keypad's as w a s d, its Enter as\n"
+    "                    Enter; W A S D as w a s d, typed with Shift or Caps Lock;\n"
     "                    Enter with Shift as Enter; Enter with Alt does nothing\n"
-    "  the mouse         a click on a cell moves there, one on the highlighted cell\n"
-    "                    places your mark; PLAY, LEAVE, Continue and Leave are buttons\n"
+    "  the mouse         a click moves to a cell, or on the highlighted one places\n"
+    "                    your mark; PLAY, LEAVE, Continue and Leave are buttons\n"
     "\n"
     "Options:\n"
     "  --no-mouse        leave the terminal's mouse alone, for selecting text\n"
@@ -295,6 +346,7 @@ const char* const help =
     "                    how the computer plays: easy (the default) takes any free\n"
     "                    cell at random; medium completes its own line, else blocks\n"
     "                    yours, else plays as easy; hard never lets you win\n"
+    "  --players N       1 to play the computer (the default), 2 to play each other\n"
     "  --help            show this help and exit\n"
     "  --version         show the version and exit\n";
 
@@ -338,6 +390,8 @@ struct Chosen {
     bool noMouse = false;
     bool levelGiven = false;
     Difficulty level = Difficulty::Easy;
+    bool playersGiven = false;
+    int players = 1;
 };
 
 // An option without a value, taken once: a second is an extra argument.
@@ -362,6 +416,12 @@ const Flag flags[] = {{"--no-mouse", &Chosen::noMouse}};
 const Valued valuedOptions[] = {
     {"--difficulty", "difficulty", "a level", difficultyChoices, &Chosen::levelGiven,
      [](const char* value, Chosen& chosen) { return difficultyNamed(value, chosen.level); }},
+    {"--players", "number of players", "a number", "1, 2", &Chosen::playersGiven,
+     [](const char* value, Chosen& chosen) {
+         const bool known = std::strcmp(value, "1") == 0 || std::strcmp(value, "2") == 0;
+         if (known) chosen.players = value[0] - '0';
+         return known;
+     }},
 };
 
 bool takeFlag(const char* arg, Chosen& chosen) {
@@ -405,9 +465,17 @@ std::string takeArgument(int argc, char** argv, int& k, Chosen& chosen) {
     return (k == 1 ? "unknown argument " : "extra argument ") + quoted(arg);
 }
 
+// What is wrong with options that are each right alone, or "" when nothing is.
+std::string conflict(const Chosen& chosen) {
+    if (chosen.levelGiven && chosen.players == 2)
+        return "--difficulty is for one player against the computer, not with --players 2";
+    return "";
+}
+
 void apply(const Chosen& chosen) {
     if (chosen.noMouse) leaveMouseAlone();
     difficulty = chosen.level;
+    players = chosen.players;
 }
 
 // Answers --help and --version, takes the options (each once, in any order),
@@ -420,6 +488,7 @@ int commandLine(int argc, char** argv) {
     for (int k = 1; k < argc; k++)
         if (const std::string fault = takeArgument(argc, argv, k, chosen); !fault.empty())
             return refuse(fault);
+    if (const std::string fault = conflict(chosen); !fault.empty()) return refuse(fault);
     apply(chosen);
     return -1;
 }
@@ -439,6 +508,7 @@ int run(int argc, char** argv) {
         return 0;
     }
     for (int row : {0, 2, 5, 7, 8}) eraseLine(row);
+    if (players == 2) eraseLine(twoPlayersRow);
     gameLoop();
     return 0;
 }

@@ -13,7 +13,9 @@ namespace {
 
 using e2e::Pos;
 
-const std::string kUsage = "Usage: x-and-0 [--no-mouse] [--difficulty LEVEL] | --help | --version";
+const std::string kUsage =
+    "Usage: x-and-0 [--no-mouse] [--difficulty LEVEL] [--players N]\n"
+    "       x-and-0 --help | --version";
 
 // Where a cell's mark is on the screen.
 Pos at(CellRef c) { return {3 + 2 * c.row, 2 + 4 * c.col}; }
@@ -233,12 +235,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- easy ---------------------------------------------------------------------
 
-// The same clock and the same person: easy, asked for or not, sends the terminal
-// the same bytes, from the title to the farewell.
+// The same clock and the same person: easy, asked for or not, and one player,
+// asked for or not, send the terminal the same bytes, from the title to the
+// farewell.
 TEST(Easy, IsTheOriginalToTheByte) {
     std::optional<std::string> original;
     for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{}, {"--difficulty", "easy"}, {"--difficulty=easy"}}) {
+         {std::vector<std::string>{}, {"--difficulty", "easy"}, {"--difficulty=easy"}, {"--players", "1"}}) {
         SCOPED_TRACE(describe(arguments));
         e2e::PtySession s(withArguments(kNewYear2026 + 5, arguments));
         startPlaying(s);

@@ -21,11 +21,13 @@ struct Case {
     std::vector<std::string> args;
     Stream stream;  // where the answer goes; the other one stays empty
     int status;
-    std::vector<std::string> firstLines;  // the answer begins with these
+    std::vector<std::string> firstLines;  // the answer begins with these lines (the usage has two)
     const char* stdoutTo = nullptr;       // standard output redirected there, not the terminal
 };
 
-const std::string kUsage = "Usage: x-and-0 [--no-mouse] [--difficulty LEVEL] | --help | --version";
+const std::string kUsage =
+    "Usage: x-and-0 [--no-mouse] [--difficulty LEVEL] [--players N]\n"
+    "       x-and-0 --help | --version";
 
 const Case kCases[] = {
     {{"--help"}, Stream::Out, 0, {kUsage}},
@@ -45,6 +47,36 @@ const Case kCases[] = {
     {{"--version", "extra"}, Stream::Err, 2, {"x-and-0: extra argument 'extra'", kUsage}},
     {{"extra", "--help"}, Stream::Err, 2, {"x-and-0: unknown argument 'extra'", kUsage}},
     {{"--no-mouse", "extra"}, Stream::Err, 2, {"x-and-0: extra argument 'extra'", kUsage}},
+    // --players: a missing, unknown or repeated number, and a level beside two players.
+    {{"--players"}, Stream::Err, 2, {"x-and-0: --players needs a number (1, 2)", kUsage}},
+    {{"--no-mouse", "--players"}, Stream::Err, 2, {"x-and-0: --players needs a number (1, 2)", kUsage}},
+    {{"--players", "3"}, Stream::Err, 2, {"x-and-0: unknown number of players '3' (1, 2)", kUsage}},
+    {{"--players=0"}, Stream::Err, 2, {"x-and-0: unknown number of players '0' (1, 2)", kUsage}},
+    {{"--players="}, Stream::Err, 2, {"x-and-0: unknown number of players '' (1, 2)", kUsage}},
+    {{"--players", "two"}, Stream::Err, 2, {"x-and-0: unknown number of players 'two' (1, 2)", kUsage}},
+    {{"--players", "2x"}, Stream::Err, 2, {"x-and-0: unknown number of players '2x' (1, 2)", kUsage}},
+    {{"--players", "--no-mouse"},
+     Stream::Err,
+     2,
+     {"x-and-0: unknown number of players '--no-mouse' (1, 2)", kUsage}},
+    {{"--players", "2", "--players=2"},
+     Stream::Err,
+     2,
+     {"x-and-0: repeated number of players '2' (1, 2)", kUsage}},
+    {{"--players=1", "--no-mouse", "--players", "1"},
+     Stream::Err,
+     2,
+     {"x-and-0: repeated number of players '1' (1, 2)", kUsage}},
+    {{"--players", "2", "--difficulty", "easy"},
+     Stream::Err,
+     2,
+     {"x-and-0: --difficulty is for one player against the computer, not with --players 2", kUsage}},
+    {{"--difficulty=hard", "--no-mouse", "--players=2"},
+     Stream::Err,
+     2,
+     {"x-and-0: --difficulty is for one player against the computer, not with --players 2", kUsage}},
+    {{"--players2"}, Stream::Err, 2, {"x-and-0: unknown argument '--players2'", kUsage}},
+    {{"--players", "2", "--help"}, Stream::Err, 2, {"x-and-0: extra argument '--help'", kUsage}},
 };
 
 std::string describe(const Case& c) {
@@ -88,8 +120,11 @@ bool plainScreen(const e2e::PtySession& s) {
     return true;
 }
 
-void expectBeginsWith(const std::vector<std::string>& got, const std::vector<std::string>& expected,
+void expectBeginsWith(const std::vector<std::string>& got, const std::vector<std::string>& texts,
                       const std::string& what) {
+    std::vector<std::string> expected;
+    for (const std::string& text : texts)
+        for (const std::string& line : lines(text)) expected.push_back(line);
     ASSERT_GE(got.size(), expected.size()) << what;
     for (std::size_t i = 0; i < expected.size(); i++)
         EXPECT_EQ(got[i], expected[i]) << what << ", line " << i;
@@ -141,7 +176,7 @@ std::set<std::string> optionsIn(const std::string& line) {
     return found;
 }
 
-// Every option --help offers is one the game takes, and the usage line offers
+// Every option --help offers is one the game takes, and the usage offers
 // the same ones as the list below it: each option either answers and ends with
 // status 0, or starts the game, which Esc then leaves.
 TEST(CommandLine, EveryOptionTheHelpOffersIsTaken) {
@@ -167,10 +202,13 @@ TEST(CommandLine, EveryOptionTheHelpOffersIsTaken) {
     EXPECT_FALSE(listed.empty()) << help.dump();
     std::set<std::string> names;
     for (const auto& entry : listed) names.insert(entry.first);
-    EXPECT_EQ(optionsIn(text[0]), names) << "the usage line, " << text[0];
+    // The usage: its first line and the lines indented under it.
+    std::string usage = text[0];
+    for (std::size_t i = 1; i < text.size() && text[i].rfind("       ", 0) == 0; i++) usage += "\n" + text[i];
+    EXPECT_EQ(optionsIn(usage), names) << "the usage, " << usage;
 
     // A value for each kind an option may take.
-    const std::map<std::string, std::string> examples = {{"LEVEL", "hard"}};
+    const std::map<std::string, std::string> examples = {{"LEVEL", "hard"}, {"N", "2"}};
     for (const auto& [option, kind] : listed) {
         SCOPED_TRACE("x-and-0 " + option + " " + kind);
         options.argv = {XO_GAME_PATH, option};

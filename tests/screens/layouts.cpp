@@ -7,8 +7,8 @@ Layout operator+(Layout a, const Layout& b) {
     return a;
 }
 
-Layout titleLayout() {
-    return {
+Layout titleLayout(Against against) {
+    Layout title{
         {0, 0, "           <<<  X & 0  >>>", kYellow},
         {2, 0, " |PLAY - Space|       |LEAVE - Esc| ", kBrown},
         {5, 0, " -> RULES :) ", kYellow},
@@ -18,6 +18,8 @@ Layout titleLayout() {
         {8, 9, "ENTER", kKeyNames},
         {8, 14, " to place", kYellow},
     };
+    if (against == Against::Player2) title.push_back({3, 0, " -> two players, one keyboard", kYellow});
+    return title;
 }
 
 Segment farewell(int row) { return {row, 0, std::string(31, ' ') + "Bye, bye ! <3", kBrown}; }
@@ -45,7 +47,8 @@ Layout BoardView::layout() const {
             case Look::Blank:
                 break;
             case Look::Tentative:
-                cell.text = std::string(1, me), cell.attribute = kCursorCell;
+                cell.text = std::string(1, theirTurn ? theirs() : me);
+                cell.attribute = theirTurn ? kTheirs : kCursorCell;
                 break;
             case Look::Mine:
                 cell.text = std::string(1, me);
@@ -101,27 +104,41 @@ BoardView BoardView::start(int round, const CellRef* opening) {
     return v;
 }
 
+BoardView BoardView::startOfTwo(int round) {
+    BoardView v = start(round, nullptr);
+    v.theirTurn = round % 2 == 0;
+    return v;
+}
+
 // ---- the end of a round ------------------------------------------------------
 
 namespace {
 
-Attribute colourOf(Outcome o) { return o == Outcome::Win ? kWon : o == Outcome::Loss ? kLost : kTie; }
+// Player 2's win is a win, in a win's colour.
+Attribute colourOf(Outcome o, Against against) {
+    if (o == Outcome::Loss && against == Against::Player2) return kWon;
+    return o == Outcome::Win ? kWon : o == Outcome::Loss ? kLost : kTie;
+}
 
 }  // namespace
 
-Layout scoreLine(Outcome last, int you, int calculator) {
+Layout scoreLine(Outcome last, int you, int calculator, Against against) {
+    const bool two = against == Against::Player2;
     return {
         {12, 0, " SCORE: ", kScoreLabel},
-        {12, 8, " you = " + std::to_string(you) + "  calculator = " + std::to_string(calculator),
-         colourOf(last)},
+        {12, 8,
+         (two ? " player 1 = " : " you = ") + std::to_string(you) +
+             (two ? "  player 2 = " : "  calculator = ") + std::to_string(calculator),
+         colourOf(last, against)},
     };
 }
 
-Layout resultBlock(Outcome o, int you, int calculator) {
-    const char* message = o == Outcome::Win    ? "  -> you won ! :D"
-                          : o == Outcome::Loss ? " -> you lost ! D: "
+Layout resultBlock(Outcome o, int you, int calculator, Against against) {
+    const bool two = against == Against::Player2;
+    const char* message = o == Outcome::Win    ? (two ? "  -> player 1 won ! :D" : "  -> you won ! :D")
+                          : o == Outcome::Loss ? (two ? "  -> player 2 won ! :D" : " -> you lost ! D: ")
                                                : " -> it's a tie ! .v.";
-    return Layout{{10, 0, message, colourOf(o)}} + scoreLine(o, you, calculator) +
+    return Layout{{10, 0, message, colourOf(o, against)}} + scoreLine(o, you, calculator, against) +
            Layout{{14, 0, "Continue - Space     Leave - Esc", kBrown}};
 }
 

@@ -40,7 +40,12 @@ using Layout = std::vector<Segment>;
 // Both screens in one: `a`'s segments, then `b`'s.
 Layout operator+(Layout a, const Layout& b);
 
-Layout titleLayout();
+// Who plays against the person: the computer, or (--players 2) player 2 at the
+// same keys, the person being player 1.
+enum class Against { Computer, Player2 };
+
+// With player 2, one more line says that two play.
+Layout titleLayout(Against against = Against::Computer);
 // "Bye, bye ! <3" ending at column 43 of `row`.
 Segment farewell(int row);
 
@@ -60,6 +65,9 @@ struct BoardView {
     char me = 'X';          // the person's symbol: 'X' or the digit '0'
     Look cells[3][3] = {};  // [column][row]
     CellRef cursor{0, 0};
+    // Whose the tentative mark is: the person's, or player 2's (the computer's
+    // symbol, in the colour of its marks).
+    bool theirTurn = false;
 
     char theirs() const { return me == 'X' ? 'O' : 'X'; }
     Look& at(CellRef c) { return cells[c.col][c.row]; }
@@ -77,16 +85,21 @@ struct BoardView {
     // A new round: the person's symbol for it, the computer's opening mark in
     // even rounds, and the tentative mark where the person starts.
     static BoardView start(int round, const CellRef* opening);
+    // A new round between two players: the one who plays X begins, player 1 in
+    // odd rounds and player 2 in even ones, the tentative mark top-left.
+    static BoardView startOfTwo(int round);
 };
 
 // ---- the end of a round ----------------------------------------------------
 
+// Win and Loss are the person's, player 1's: with two players a loss is
+// player 2's win.
 enum class Outcome { Win, Loss, Tie };
 
 // The score on row 12, in the colour of the last result; it stays there
 // through the rounds after it.
-Layout scoreLine(Outcome last, int you, int calculator);
+Layout scoreLine(Outcome last, int you, int calculator, Against against = Against::Computer);
 // The result message on row 10, the score line and the prompt on row 14.
-Layout resultBlock(Outcome o, int you, int calculator);
+Layout resultBlock(Outcome o, int you, int calculator, Against against = Against::Computer);
 
 }  // namespace xo_screens

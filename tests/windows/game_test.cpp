@@ -307,7 +307,7 @@ TEST_P(Options, AnswerWithoutTouchingTheConsole) {
     ConsoleSetup setup = unusualConsole();
     // Narrower than the game, which would grow it; tall enough to keep the whole help.
     setup.cols = 40;
-    setup.rows = 40;
+    setup.rows = 44;
     setup.arguments = GetParam().arguments;
     GameConsole game(setup);
     EXPECT_EQ(game.waitExit(), GetParam().exitCode);
@@ -368,6 +368,36 @@ INSTANTIATE_TEST_SUITE_P(WindowsConsole, ConsoleSize,
                          [](const ::testing::TestParamInfo<Size>& info) {
                              return std::to_string(info.param.cols) + "x" + std::to_string(info.param.rows);
                          });
+
+// --players 2: two people take turns at the same keys, nobody answering a
+// placement, the tentative mark the mover's. Player 2's O takes the middle
+// column on the sixth mark, drawn with the result; Esc leaves from the prompt.
+TEST(WindowsConsole, TwoPlayersPlayARoundToAWin) {
+    ConsoleSetup setup;
+    setup.arguments = "--players 2";
+    GameConsole game(setup);
+    ASSERT_TRUE(showsSoon(game, titleLayout(Against::Player2), kTitleCaret)) << "the title";
+    game.type(" ");
+    BoardView view = BoardView::startOfTwo(1);
+    ASSERT_TRUE(showsSoon(game, view.layout(), roundStartCaret(view))) << "after Space";
+
+    const std::vector<CellRef> marks = {{0, 0}, {1, 1}, {2, 2}, {1, 0}, {0, 2}, {1, 2}};  // X's first
+    for (size_t k = 0; k < marks.size(); ++k) {
+        moveTo(game, view, marks[k]);  // every step awaited, the mover's tentative mark with it
+        ASSERT_FALSE(HasFailure());
+        game.type("\r");
+        view.at(marks[k]) = view.theirTurn ? Look::Theirs : Look::Mine;
+        view.theirTurn = !view.theirTurn;
+        if (k + 1 < marks.size()) {
+            ASSERT_TRUE(showsSoon(game, view.layout(), kAfterGrid)) << "after mark " << k + 1;
+        }
+    }
+    const Layout result = view.layout() + resultBlock(Outcome::Loss, 0, 1, Against::Player2);
+    ASSERT_TRUE(showsSoon(game, result, kPromptCaret)) << "player 2's win";
+    game.type("\x1b");
+    EXPECT_EQ(game.waitExit(), 0u);
+    EXPECT_TRUE(shows(game.screen(), result + Layout{farewell(17)}, {18, 0}));
+}
 
 // Ctrl+Left comes from _getch as 0xE0 's' and Ctrl+Home as 0xE0 'w': taken for
 // game keys, they would move the cursor down and up. Each is followed by a key
