@@ -53,16 +53,21 @@ void deseneaza_tabel() {
 
 void update() {
     const char computer = computerSymbol();
+    const bool colours = consoleHasColors();
     for (int i = 0; i < 3; i++)
         for (int j = 0; j < 3; j++) {
             const Cell& cell = joc[i][j];
             const bool underCursor = i == tabelX && j == tabelY;
+            // Without colours the cursor's cell is told by reverse video, and a
+            // tentative mark from a placed one by its underline.
+            int look = 0;
+            if (!colours && underCursor) look = LOOK_REVERSE | (cell.definitiv ? 0 : LOOK_UNDERLINE);
             gotoxy(cellColumn(i), cellRow(j));
-            if (underCursor) setColor(fBRIGHT_TEAL);
+            if (underCursor) setColor(fBRIGHT_TEAL | look);
             if (cell.definitiv && cell.symbol == myPlayer)
-                setColor(underCursor ? xDefinitiv : fBRIGHT_BLUE);
+                setColor((underCursor ? xDefinitiv : fBRIGHT_BLUE) | look);
             else if (cell.definitiv && cell.symbol == computer)
-                setColor(underCursor ? oDefinitiv : fBRIGHT_GREEN);
+                setColor((underCursor ? oDefinitiv : fBRIGHT_GREEN) | look);
             // A decided round leaves the computer's marks as they are on screen.
             if (!(joc_terminat && cell.symbol == computer)) std::cout << cell.symbol;
             setColor(fBRIGHT_WHITE);

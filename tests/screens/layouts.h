@@ -53,6 +53,9 @@ struct CellRef {
     int row;
     bool operator==(const CellRef& o) const { return col == o.col && row == o.row; }
 };
+// Where a cell's mark is drawn.
+constexpr int markRow(CellRef c) { return 3 + 2 * c.row; }
+constexpr int markColumn(CellRef c) { return 2 + 4 * c.col; }
 
 // What the board should show, kept by the test as it plays.
 struct BoardView {
