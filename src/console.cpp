@@ -1,6 +1,7 @@
 #include "console.h"
 
 #include <iostream>
+#include <sstream>
 
 namespace xo {
 
@@ -23,6 +24,32 @@ void gotoxy(int x, int y) {
 void eraseLine(int row) {
     gotoxy(0, row);
     std::cout << "\x1b[2K";  // EL 2: blank the whole row, caret stays
+}
+
+std::vector<std::string> wrapped(const std::string& text, int width) {
+    std::vector<std::string> lines;
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        if (lines.empty() || lines.back().size() + 1 + word.size() > static_cast<std::size_t>(width))
+            lines.push_back(word);  // a word longer than a line has one of its own
+        else
+            lines.back() += " " + word;
+    }
+    return lines;
+}
+
+void eraseAnnouncement() {
+    for (int row = announcementRow; row < announcementRow + announcementRows; row++) eraseLine(row);
+}
+
+void announce(const std::string& text) {
+    eraseAnnouncement();
+    setColor(fBRIGHT_WHITE);
+    const std::vector<std::string> lines = wrapped(text, announcementWidth);
+    for (int k = 0; k < announcementRows && k < static_cast<int>(lines.size()); k++) {
+        gotoxy(0, announcementRow + k);
+        std::cout << lines[static_cast<std::size_t>(k)];
+    }
 }
 
 void deseneaza_linie_top(int y) {

@@ -8,8 +8,10 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <optional>
 #include <string>
 
+#include "announce.h"
 #include "board.h"
 #include "computer.h"
 #include "console.h"
@@ -38,6 +40,15 @@ int moveLimit = 8;        // the computer answers while moves is below this
 int scoreYou = 0;         // rounds won by the person
 int scoreCalculator = 0;  // rounds won by the computer
 
+// For a screen reader (--screen-reader, or one the system says is running):
+// while a key is awaited the caret stands on what has focus, a line below the
+// game says each change in words, and q leaves where Esc does, as a reader may
+// keep a lone Esc for itself.
+bool speaking = false;
+std::string said;           // what the announcement says at the next wait in a round
+Spot placed{0, 0};          // the person's last placement
+std::optional<Spot> reply;  // and the computer's answer to it, if it made one
+
 // A line with two buttons on it, written from column 0: a click on one acts
 // as its key.
 struct Buttons {
@@ -45,9 +56,13 @@ struct Buttons {
     const char* line;
     const char* space;  // the part of the line that stands for Space
     const char* esc;    // and for Esc
+    COORD focus;        // for a screen reader, the caret on the answer most wanted: Space's
+    COORD after;        // where the caret waits otherwise, right after what was written
 };
-const Buttons titleButtons{2, " |PLAY - Space|       |LEAVE - Esc| ", "|PLAY - Space|", "|LEAVE - Esc|"};
-const Buttons promptButtons{14, "Continue - Space     Leave - Esc", "Continue - Space", "Leave - Esc"};
+const Buttons titleButtons{
+    2, " |PLAY - Space|       |LEAVE - Esc| ", "|PLAY - Space|", "|LEAVE - Esc|", {2, 2}, {23, 8}};
+const Buttons promptButtons{
+    14, "Continue - Space     Leave - Esc", "Continue - Space", "Leave - Esc", {0, 14}, {32, 14}};
 
 const Buttons* buttonsShown = nullptr;  // while Space or Esc is awaited; none during a round
 char buttonPressed = 0;                 // the key of the button the mouse went down on, until it comes up
@@ -97,7 +112,7 @@ std::string keysOfRelease(COORD at) {
 // as 0 or 0xE0 and then its code: one key, and never a game key, even where its code
 // is a letter (Ctrl+Left is 0xE0 's'), but for the arrows, which are w a s d. So are
 // W A S D, however typed: a terminal sends the same letter for Shift and for Caps
-// Lock. A press or release of the mouse is the keys it stands for, one at a time.
+// Lock; and Q is q. A press or release of the mouse is the keys it stands for, one at a time.
 char readKey() {
     for (;;) {
         if (!clickKeys.empty()) {
@@ -117,19 +132,36 @@ char readKey() {
                 if (code == arrows[i]) return letters[i];
             continue;
         }
-        if (c == 'W' || c == 'A' || c == 'S' || c == 'D') return static_cast<char>(c - 'A' + 'a');
+        if (c == 'W' || c == 'A' || c == 'S' || c == 'D' || c == 'Q') return static_cast<char>(c - 'A' + 'a');
         return static_cast<char>(c);
     }
 }
 
-// Blocks until Space or Esc, or a click on the button of either; every other key is ignored.
+// Blocks until Space or Esc, or a click on the button of either; every other key
+// is ignored, but q for a screen reader, which is Esc.
 char waitSpaceOrEsc(const Buttons& buttons) {
     buttonsShown = &buttons;
     buttonPressed = 0;
     do key = readKey();
-    while (key != KEY_SPACE && key != KEY_ESC);
+    while (key != KEY_SPACE && key != KEY_ESC && !(speaking && key == 'q'));
     buttonsShown = nullptr;
-    return key;
+    return key == 'q' ? KEY_ESC : key;
+}
+
+// The answer to the buttons on screen. For a screen reader, `text` is said and
+// the caret waits on Space's button; then it goes back where it always waits,
+// for the farewell to land where it always does, with nothing said left below it.
+char answer(const Buttons& buttons, const std::string& text) {
+    if (speaking) {
+        announce(text);
+        gotoxy(buttons.focus.X, buttons.focus.Y);
+    }
+    const char chosen = waitSpaceOrEsc(buttons);
+    if (speaking) {
+        if (chosen == KEY_ESC) eraseAnnouncement();
+        gotoxy(buttons.after.X, buttons.after.Y);
+    }
+    return chosen;
 }
 
 void showTitle() {
@@ -168,14 +200,26 @@ void moveCursor(int dx, int dy) {
     if (canPlace) entered.symbol = myPlayer;
 }
 
+// The cell the computer's move took: the one placed on `after` and not on `before`.
+Spot newMark(const Board& before, const Board& after) {
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++)
+            if (after[i][j].definitiv && !before[i][j].definitiv) return {i, j};
+    return {0, 0};
+}
+
 void placeMark() {
     joc[tabelX][tabelY].definitiv = true;
     canPlace = false;
     moves++;
     moveLimit = moveLimitFor(myPlayer);
+    placed = {tabelX, tabelY};
+    reply.reset();
     if (moves < moveLimit) {
+        const Board before = joc;
         computerMove();
         moves++;
+        reply = newMark(before, joc);
     }
 }
 
@@ -207,12 +251,14 @@ void nextRound() {
     redraw = true;
     joc_terminat = false;
     canPlace = true;
+    said = roundSaid();
 }
 
 // Decides a round that may be over, the person's mark tested first; false when
 // the person leaves.
 bool roundOutcome() {
-    switch (outcome(joc, moves, myPlayer, computerSymbol())) {
+    const Outcome decided = outcome(joc, moves, myPlayer, computerSymbol());
+    switch (decided) {
     case Outcome::FirstWins:
         joc_terminat = true;  // before the refresh, so the computer's reply stays hidden
         update();
@@ -231,9 +277,13 @@ bool roundOutcome() {
         showResult(fYELLOW, " -> it's a tie ! .v.");
         break;
     case Outcome::Undecided:
+        said = placedSaid(placed, reply);
         return true;
     }
-    if (waitSpaceOrEsc(promptButtons) == KEY_ESC) {
+    // A won round leaves the computer's reply unshown, and unsaid.
+    const std::optional<Spot> shown = decided == Outcome::FirstWins ? std::nullopt : reply;
+    const std::string result = outcomeSaid(decided, scoreYou, scoreCalculator);
+    if (answer(promptButtons, placedSaid(placed, shown) + " " + result) == KEY_ESC) {
         farewell();
         return false;
     }
@@ -251,6 +301,7 @@ void gameLoop() {
     scoreCalculator = 0;
     canPlace = true;
     moves = 0;
+    said = roundSaid();
 
     for (;;) {
         deseneaza_tabel();
@@ -258,6 +309,11 @@ void gameLoop() {
             update();
             gotoxy(pozX, pozY);
             redraw = false;
+        }
+        // Said anew at every key acted on, the same words too: a reader speaks what is rewritten.
+        if (speaking) {
+            announce(said);
+            gotoxy(cellColumn(tabelX), cellRow(tabelY));
         }
 
         do key = readKey();
@@ -267,6 +323,7 @@ void gameLoop() {
         if (key == 'a' && pozX > 2) moveCursor(-1, 0);
         if (key == 's' && pozY <= 4) moveCursor(0, 1);
         if (key == 'w' && pozY > 1) moveCursor(0, -1);
+        said = key == KEY_ENTER ? takenSaid() : cursorSaid();  // unless a placement says more
         if (key == KEY_ENTER && canPlace) {
             placeMark();
             if (!roundOutcome()) return;
@@ -275,22 +332,31 @@ void gameLoop() {
     }
 }
 
-const char* const usage = "Usage: x-and-0 [--no-mouse] [--difficulty LEVEL] | --help | --version\n";
+const char* const usage =
+    "Usage: x-and-0 [--no-mouse] [--screen-reader] [--difficulty LEVEL]\n"
+    "  or:  x-and-0 --help | --version\n";
 const char* const help =
     "Noughts and crosses against the computer, in a text terminal.\n"
     "\n"
     "Keys:\n"
-    "  title screen      Space plays, Esc leaves\n"
+    "  title screen      Space plays, Esc leaves (with --screen-reader, q too)\n"
     "  during a round    w a s d move the highlighted cell, Enter places your mark\n"
-    "  after a round     Space plays the next round, Esc leaves\n"
+    "  after a round     Space plays the next round, Esc leaves (with --screen-reader,\n"
+    "                    q too)\n"
     "  also              the arrow keys and the keypad's as w a s d, its Enter as Enter;\n"
-    "                    W A S D as w a s d however typed (Shift or Caps Lock);\n"
+    "                    W A S D Q as w a s d q however typed (Shift or Caps Lock);\n"
     "                    Enter with Shift as Enter; Enter with Alt does nothing\n"
     "  the mouse         a click on a cell moves there, one on the highlighted cell\n"
     "                    places your mark; PLAY, LEAVE, Continue and Leave are buttons\n"
     "\n"
     "Options:\n"
     "  --no-mouse        leave the terminal's mouse alone, for selecting text\n"
+    "  --screen-reader   for a screen reader or a braille display: while a key is\n"
+    "                    awaited the caret stands on the highlighted cell, PLAY or\n"
+    "                    Continue; a line below the game says each change in words;\n"
+    "                    q leaves where Esc does, as a screen reader may keep Esc for\n"
+    "                    itself. Needs 23 rows. On Windows it is on by itself while\n"
+    "                    a screen reader runs\n"
     "  --difficulty LEVEL\n"
     "                    how the computer plays: easy (the default) takes any free\n"
     "                    cell at random; medium completes its own line, else blocks\n"
@@ -336,6 +402,7 @@ int answerAsked(int argc, char** argv) {
 // What the options ask for, applied once the whole command line is taken.
 struct Chosen {
     bool noMouse = false;
+    bool screenReader = false;
     bool levelGiven = false;
     Difficulty level = Difficulty::Easy;
 };
@@ -357,7 +424,7 @@ struct Valued {
     bool (*take)(const char* value, Chosen& chosen);  // false for a value it does not know
 };
 
-const Flag flags[] = {{"--no-mouse", &Chosen::noMouse}};
+const Flag flags[] = {{"--no-mouse", &Chosen::noMouse}, {"--screen-reader", &Chosen::screenReader}};
 
 const Valued valuedOptions[] = {
     {"--difficulty", "difficulty", "a level", difficultyChoices, &Chosen::levelGiven,
@@ -405,21 +472,29 @@ std::string takeArgument(int argc, char** argv, int& k, Chosen& chosen) {
     return (k == 1 ? "unknown argument " : "extra argument ") + quoted(arg);
 }
 
+// Before the first console call, as the console's own settings must be. A
+// screen reader the system says is running asks for what the option does.
 void apply(const Chosen& chosen) {
     if (chosen.noMouse) leaveMouseAlone();
     difficulty = chosen.level;
+    speaking = chosen.screenReader || screenReaderRunning();
+    if (speaking) {
+        reserveRows(announcementRow + announcementRows);
+        rewriteErasedRows();
+    }
 }
 
 // Answers --help and --version, takes the options (each once, in any order),
 // refuses anything else, before the terminal is touched. Returns the exit
 // status, or -1 when there is a game to play.
 int commandLine(int argc, char** argv) {
-    if (argc <= 1) return -1;  // no arguments (or not even a name): play
-    if (const int status = answerAsked(argc, argv); status >= 0) return status;
     Chosen chosen;
-    for (int k = 1; k < argc; k++)
-        if (const std::string fault = takeArgument(argc, argv, k, chosen); !fault.empty())
-            return refuse(fault);
+    if (argc > 1) {  // else no arguments (or not even a name): play
+        if (const int status = answerAsked(argc, argv); status >= 0) return status;
+        for (int k = 1; k < argc; k++)
+            if (const std::string fault = takeArgument(argc, argv, k, chosen); !fault.empty())
+                return refuse(fault);
+    }
     apply(chosen);
     return -1;
 }
@@ -434,7 +509,7 @@ int run(int argc, char** argv) {
     clearScreen();
 
     showTitle();
-    if (waitSpaceOrEsc(titleButtons) == KEY_ESC) {
+    if (answer(titleButtons, titleSaid()) == KEY_ESC) {
         farewell();
         return 0;
     }

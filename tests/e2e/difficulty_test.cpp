@@ -13,7 +13,9 @@ namespace {
 
 using e2e::Pos;
 
-const std::string kUsage = "Usage: x-and-0 [--no-mouse] [--difficulty LEVEL] | --help | --version";
+const std::string kUsage =
+    "Usage: x-and-0 [--no-mouse] [--screen-reader] [--difficulty LEVEL]\n"
+    "  or:  x-and-0 --help | --version";
 
 // Where a cell's mark is on the screen.
 Pos at(CellRef c) { return {3 + 2 * c.row, 2 + 4 * c.col}; }

@@ -25,10 +25,15 @@ struct Case {
     const char* stdoutTo = nullptr;       // standard output redirected there, not the terminal
 };
 
-const std::string kUsage = "Usage: x-and-0 [--no-mouse] [--difficulty LEVEL] | --help | --version";
+// The usage, in two lines.
+const std::string kUsage = "Usage: x-and-0 [--no-mouse] [--screen-reader] [--difficulty LEVEL]";
+const std::string kUsageOr = "  or:  x-and-0 --help | --version";
+
+// A terminal tall enough for the whole help, read back from its screen.
+constexpr int kHelpRows = 40;
 
 const Case kCases[] = {
-    {{"--help"}, Stream::Out, 0, {kUsage}},
+    {{"--help"}, Stream::Out, 0, {kUsage, kUsageOr}},
     {{"--version"},
      Stream::Out,
      0,
@@ -36,15 +41,19 @@ const Case kCases[] = {
       "License MIT: <https://opensource.org/licenses/MIT>."}},
     {{"--help"}, Stream::Err, 1, {"x-and-0: write error: No space left on device"}, "/dev/full"},
     {{"--version"}, Stream::Err, 1, {"x-and-0: write error: No space left on device"}, "/dev/full"},
-    {{"--bogus"}, Stream::Err, 2, {"x-and-0: unknown argument '--bogus'", kUsage}},
-    {{"-h"}, Stream::Err, 2, {"x-and-0: unknown argument '-h'", kUsage}},
-    {{"help"}, Stream::Err, 2, {"x-and-0: unknown argument 'help'", kUsage}},
-    {{""}, Stream::Err, 2, {"x-and-0: unknown argument ''", kUsage}},
-    {{"--help", "extra"}, Stream::Err, 2, {"x-and-0: extra argument 'extra'", kUsage}},
-    {{"--help", "--version"}, Stream::Err, 2, {"x-and-0: extra argument '--version'", kUsage}},
-    {{"--version", "extra"}, Stream::Err, 2, {"x-and-0: extra argument 'extra'", kUsage}},
-    {{"extra", "--help"}, Stream::Err, 2, {"x-and-0: unknown argument 'extra'", kUsage}},
-    {{"--no-mouse", "extra"}, Stream::Err, 2, {"x-and-0: extra argument 'extra'", kUsage}},
+    {{"--bogus"}, Stream::Err, 2, {"x-and-0: unknown argument '--bogus'", kUsage, kUsageOr}},
+    {{"-h"}, Stream::Err, 2, {"x-and-0: unknown argument '-h'", kUsage, kUsageOr}},
+    {{"help"}, Stream::Err, 2, {"x-and-0: unknown argument 'help'", kUsage, kUsageOr}},
+    {{""}, Stream::Err, 2, {"x-and-0: unknown argument ''", kUsage, kUsageOr}},
+    {{"--help", "extra"}, Stream::Err, 2, {"x-and-0: extra argument 'extra'", kUsage, kUsageOr}},
+    {{"--help", "--version"}, Stream::Err, 2, {"x-and-0: extra argument '--version'", kUsage, kUsageOr}},
+    {{"--version", "extra"}, Stream::Err, 2, {"x-and-0: extra argument 'extra'", kUsage, kUsageOr}},
+    {{"extra", "--help"}, Stream::Err, 2, {"x-and-0: unknown argument 'extra'", kUsage, kUsageOr}},
+    {{"--no-mouse", "extra"}, Stream::Err, 2, {"x-and-0: extra argument 'extra'", kUsage, kUsageOr}},
+    {{"--screen-reader", "--screen-reader"},
+     Stream::Err,
+     2,
+     {"x-and-0: extra argument '--screen-reader'", kUsage, kUsageOr}},
 };
 
 std::string describe(const Case& c) {
@@ -99,6 +108,7 @@ TEST(CommandLine, AnswersOrRefusesWithoutTouchingTheTerminal) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(describe(c));
         e2e::Options options;
+        options.rows = kHelpRows;
         options.argv = {XO_GAME_PATH};
         if (c.stdoutTo)
             options.argv = {"/bin/sh", "-c", std::string("exec \"$0\" \"$@\" >") + c.stdoutTo, XO_GAME_PATH};
@@ -141,11 +151,12 @@ std::set<std::string> optionsIn(const std::string& line) {
     return found;
 }
 
-// Every option --help offers is one the game takes, and the usage line offers
+// Every option --help offers is one the game takes, and the usage lines offer
 // the same ones as the list below it: each option either answers and ends with
 // status 0, or starts the game, which Esc then leaves.
 TEST(CommandLine, EveryOptionTheHelpOffersIsTaken) {
     e2e::Options options;
+    options.rows = kHelpRows;
     options.argv = {XO_GAME_PATH, "--help"};
     e2e::PtySession help(options);
     ASSERT_TRUE(help.waitExit().exited);
@@ -167,7 +178,10 @@ TEST(CommandLine, EveryOptionTheHelpOffersIsTaken) {
     EXPECT_FALSE(listed.empty()) << help.dump();
     std::set<std::string> names;
     for (const auto& entry : listed) names.insert(entry.first);
-    EXPECT_EQ(optionsIn(text[0]), names) << "the usage line, " << text[0];
+    ASSERT_GE(text.size(), 2u);
+    std::set<std::string> inUsage = optionsIn(text[0]);
+    inUsage.merge(optionsIn(text[1]));
+    EXPECT_EQ(inUsage, names) << "the usage lines, " << text[0] << "\n" << text[1];
 
     // A value for each kind an option may take.
     const std::map<std::string, std::string> examples = {{"LEVEL", "hard"}};
