@@ -203,4 +203,28 @@ void moveTo(e2e::PtySession& s, BoardView& v, CellRef to) {
 
 e2e::Pos roundStartCaret(const BoardView& v) { return {1 + 2 * v.cursor.row, 2 + 4 * v.cursor.col}; }
 
+// ---- for a screen reader -------------------------------------------------------
+
+e2e::Options readerOptions(long frozenAt) {
+    e2e::Options o = gameOptions(frozenAt);
+    o.argv.push_back("--screen-reader");
+    return o;
+}
+
+std::vector<std::string> saidRows(const e2e::PtySession& s) {
+    std::vector<std::string> rows;
+    for (int r = kSaidRow; r < kSaidRow + kSaidRows && r < s.rows(); ++r) {
+        std::string row = s.row(r);
+        rows.push_back(row.erase(row.find_last_not_of(' ') + 1));
+    }
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    return rows;
+}
+
+std::string saidNow(const e2e::PtySession& s) {
+    std::string text;
+    for (const std::string& row : saidRows(s)) text += (text.empty() ? "" : " ") + row;
+    return text;
+}
+
 }  // namespace xo_e2e

@@ -92,4 +92,13 @@ Layout scoreLine(Outcome last, int you, int calculator);
 // The result message on row 10, the score line and the prompt on row 14.
 Layout resultBlock(Outcome o, int you, int calculator);
 
+// ---- for a screen reader (--screen-reader) -----------------------------------
+
+// The rows below everything else that say each change in words, 44 columns wide.
+constexpr int kSaidRow = 19;
+constexpr int kSaidRows = 4;
+constexpr int kSaidWidth = 44;
+// Those rows showing `lines`, from the first, in bright white.
+Layout said(const std::vector<std::string>& lines);
+
 }  // namespace xo_screens
