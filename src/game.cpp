@@ -151,7 +151,7 @@ char waitSpaceOrEsc(const Buttons& buttons) {
 // The answer to the buttons on screen. For a screen reader, `text` is said and
 // the caret waits on Space's button; then it goes back where it always waits,
 // for the farewell to land where it always does, with nothing said left below it.
-char answer(const Buttons& buttons, const std::string& text) {
+char answerTo(const Buttons& buttons, const std::string& text) {
     if (speaking) {
         announce(text);
         gotoxy(buttons.focus.X, buttons.focus.Y);
@@ -283,7 +283,7 @@ bool roundOutcome() {
     // A won round leaves the computer's reply unshown, and unsaid.
     const std::optional<Spot> shown = decided == Outcome::FirstWins ? std::nullopt : reply;
     const std::string result = outcomeSaid(decided, scoreYou, scoreCalculator);
-    if (answer(promptButtons, placedSaid(placed, shown) + " " + result) == KEY_ESC) {
+    if (answerTo(promptButtons, placedSaid(placed, shown) + " " + result) == KEY_ESC) {
         farewell();
         return false;
     }
@@ -509,7 +509,7 @@ int run(int argc, char** argv) {
     clearScreen();
 
     showTitle();
-    if (answer(titleButtons, titleSaid()) == KEY_ESC) {
+    if (answerTo(titleButtons, titleSaid()) == KEY_ESC) {
         farewell();
         return 0;
     }
