@@ -8,59 +8,92 @@ namespace {
 const char* whoPlays(char mark) { return mark == myPlayer ? "You" : "The computer"; }
 const char* whose(char mark) { return mark == myPlayer ? "yours" : "the computer's"; }
 
-// The same name, beginning a sentence.
-std::string cellNameUp(Spot cell) {
-    std::string name = cellName(cell);
-    name[0] = 'R';
-    return name;
+// Each sentence is added to what is said so far, a space between them.
+std::string& next(std::string& said) {
+    if (!said.empty()) said += ' ';
+    return said;
 }
 
-std::string putSaid(Spot cell) {
+// "row 2, column 3", or "Row 2, column 3" beginning a sentence.
+void addCell(std::string& said, Spot cell, const char* row = "row ") {
+    said += row;
+    said += static_cast<char>('1' + cell.j);
+    said += ", column ";
+    said += static_cast<char>('1' + cell.i);
+}
+
+// "You put X at row 2, column 2."
+void addPut(std::string& said, Spot cell) {
     const char mark = joc[cell.i][cell.j].symbol;
-    return std::string(whoPlays(mark)) + " put " + mark + " at " + cellName(cell) + ".";
+    next(said) += whoPlays(mark);
+    said += " put ";
+    said += mark;
+    said += " at ";
+    addCell(said, cell);
+    said += '.';
 }
 
-Spot cursorSpot() { return {tabelX, tabelY}; }
+void addCursor(std::string& said) {
+    const Cell& cell = joc[tabelX][tabelY];
+    addCell(next(said), {tabelX, tabelY}, "Row ");
+    // A cell not placed for good shows the person's tentative mark: free.
+    if (!cell.definitiv) {
+        said += ": empty.";
+        return;
+    }
+    said += ": ";
+    said += cell.symbol;
+    said += ", ";
+    said += whose(cell.symbol);
+    said += '.';
+}
 
 }  // namespace
-
-std::string cellName(Spot cell) {
-    return "row " + std::to_string(cell.j + 1) + ", column " + std::to_string(cell.i + 1);
-}
 
 std::string titleSaid() { return "X and 0. Space plays, q or Esc leaves."; }
 
 std::string cursorSaid() {
-    const Cell& cell = joc[tabelX][tabelY];
-    const std::string name = cellNameUp(cursorSpot());
-    // A cell not placed for good shows the person's tentative mark: free.
-    if (!cell.definitiv) return name + ": empty.";
-    return name + ": " + cell.symbol + ", " + whose(cell.symbol) + ".";
+    std::string said;
+    addCursor(said);
+    return said;
 }
 
-std::string takenSaid() { return cellNameUp(cursorSpot()) + " is taken."; }
+std::string takenSaid() {
+    std::string said;
+    addCell(said, {tabelX, tabelY}, "Row ");
+    return said += " is taken.";
+}
 
 std::string placedSaid(Spot mine, std::optional<Spot> reply) {
-    std::string said = putSaid(mine);
-    if (reply) said += " " + putSaid(*reply);
+    std::string said;
+    addPut(said, mine);
+    if (reply) addPut(said, *reply);
     return said;
 }
 
 std::string roundSaid() {
-    std::string said = "Round " + std::to_string(round) + ". You play " + myPlayer + ".";
+    std::string said = "Round ";
+    said += std::to_string(round);
+    said += ". You play ";
+    said += myPlayer;
+    said += '.';
     // At a round's start, the one mark placed for good is the computer's opening.
     for (int i = 0; i < 3; i++)
         for (int j = 0; j < 3; j++)
-            if (joc[i][j].definitiv) said += " " + putSaid({i, j});
-    return said + " " + cursorSaid();
+            if (joc[i][j].definitiv) addPut(said, {i, j});
+    addCursor(said);
+    return said;
 }
 
 std::string outcomeSaid(Outcome outcome, int you, int computer) {
-    const char* result = outcome == Outcome::FirstWins    ? "You won!"
-                         : outcome == Outcome::SecondWins ? "You lost."
-                                                          : "It's a tie.";
-    return std::string(result) + " Score: you " + std::to_string(you) + ", computer " +
-           std::to_string(computer) + ". Space plays on, q or Esc leaves.";
+    std::string said = outcome == Outcome::FirstWins    ? "You won!"
+                       : outcome == Outcome::SecondWins ? "You lost."
+                                                        : "It's a tie.";
+    said += " Score: you ";
+    said += std::to_string(you);
+    said += ", computer ";
+    said += std::to_string(computer);
+    return said += ". Space plays on, q or Esc leaves.";
 }
 
 }  // namespace xo

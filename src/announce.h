@@ -16,9 +16,6 @@ struct Spot {
     int j;
 };
 
-// "row 2, column 3"
-std::string cellName(Spot cell);
-
 // The title's keys.
 std::string titleSaid();
 // The cursor's cell and what it holds: "Row 2, column 3: empty."

@@ -1,7 +1,7 @@
 #include "console.h"
 
+#include <algorithm>
 #include <iostream>
-#include <sstream>
 
 namespace xo {
 
@@ -28,8 +28,10 @@ void eraseLine(int row) {
 
 std::vector<std::string> wrapped(const std::string& text, int width) {
     std::vector<std::string> lines;
-    std::istringstream words(text);
-    for (std::string word; words >> word;) {
+    for (std::size_t at = text.find_first_not_of(' '); at != std::string::npos;) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string word = text.substr(at, end - at);
+        at = text.find_first_not_of(' ', end);
         if (lines.empty() || lines.back().size() + 1 + word.size() > static_cast<std::size_t>(width))
             lines.push_back(word);  // a word longer than a line has one of its own
         else
