@@ -10,8 +10,12 @@ int tabelY = 0;
 char myPlayer = 'X';
 int round = 1;
 bool joc_terminat = false;
+int players = 1;
+bool secondsTurn = false;
 
 char computerSymbol() { return myPlayer == 'X' ? 'O' : 'X'; }
+
+char moverMark() { return secondsTurn ? computerSymbol() : myPlayer; }
 
 void clearJoc() {
     pozX = parkColumn(0);

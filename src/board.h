@@ -32,6 +32,10 @@ extern int tabelY;         // row index of the cursor's cell
 extern char myPlayer;      // the person's (player 1's) symbol: 'X' or the digit '0'
 extern int round;          // the number in the round label
 extern bool joc_terminat;  // the round is decided and waits for Space or Esc
+// Who plays the other side: the computer (1), or a second person at the same
+// keys (2), player 2, with the computer's marks and in its turns.
+extern int players;
+extern bool secondsTurn;  // with two players: player 2 places next
 
 // pozX and pozY for the cursor on cell (i, j), as they always go together.
 constexpr int parkColumn(int i) { return 2 + 4 * i; }
@@ -40,6 +44,8 @@ constexpr int parkRow(int j) { return 1 + 2 * j; }
 // The computer plays the letter O against X, and X against the digit 0; so
 // does player 2, where two people play.
 char computerSymbol();
+// The mark the next placement puts down, which the tentative mark shows.
+char moverMark();
 
 // A new round's board: every cell blank and the cursor top-left, before the
 // computer's opening mark, if it begins.

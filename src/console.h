@@ -1,6 +1,9 @@
 // Caret, colours and the drawing of the game screen, from the board.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "board.h"
 #include "term/console_api.h"
 
@@ -39,6 +42,19 @@ bool cellAt(int x, int y, int& i, int& j);
 void setColor(int attribute);
 void gotoxy(int x, int y);
 void eraseLine(int row);
+
+// The announcement a screen reader says: rows of its own below everything the
+// game draws (the farewell's last row included), 44 columns wide, as many as
+// the longest announcement takes.
+constexpr int announcementRow = 19;
+constexpr int announcementRows = 4;
+constexpr int announcementWidth = 44;
+// The text in lines of at most `width` characters, broken between words.
+std::vector<std::string> wrapped(const std::string& text, int width);
+// Erases the announcement's rows, all of them, and writes `text` there anew in
+// bright white, which it leaves in force: rewritten whole, it is said whole.
+void announce(const std::string& text);
+void eraseAnnouncement();
 
 void deseneaza_linie_top(int y);
 void deseneaza_mijloc(int y);

@@ -9,8 +9,10 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <optional>
 #include <string>
 
+#include "announce.h"
 #include "board.h"
 #include "computer.h"
 #include "console.h"
@@ -19,14 +21,6 @@
 namespace xo {
 
 namespace {
-
-// Who plays the other side: the computer, or with two players a second person
-// at the same keys, player 2, with the computer's marks and in its turns.
-int players = 1;
-bool secondsTurn = false;  // with two players: player 2 places next
-
-// The mark the next placement puts down, which the tentative mark shows.
-char moverMark() { return secondsTurn ? computerSymbol() : myPlayer; }
 
 // The other side's move, in its turn: the computer places its mark at once;
 // player 2 is the next to place, at the keys. True when a mark was placed.
@@ -63,6 +57,15 @@ int moveLimit = 8;        // the other side answers while moves is below this
 int scoreYou = 0;         // rounds won by the person, or player 1
 int scoreCalculator = 0;  // rounds won by the computer, or player 2
 
+// For a screen reader (--screen-reader, or one the system says is running):
+// while a key is awaited the caret stands on what has focus, a line below the
+// game says each change in words, and q leaves where Esc does, as a reader may
+// keep a lone Esc for itself.
+bool speaking = false;
+std::string said;           // what the announcement says at the next wait in a round
+Spot placed{0, 0};          // the person's last placement
+std::optional<Spot> reply;  // and the computer's answer to it, if it made one
+
 // A line with two buttons on it, written from column 0: a click on one acts
 // as its key.
 struct Buttons {
@@ -70,9 +73,13 @@ struct Buttons {
     const char* line;
     const char* space;  // the part of the line that stands for Space
     const char* esc;    // and for Esc
+    COORD focus;        // for a screen reader, the caret on the answer most wanted: Space's
+    COORD after;        // where the caret waits otherwise, right after what was written
 };
-const Buttons titleButtons{2, " |PLAY - Space|       |LEAVE - Esc| ", "|PLAY - Space|", "|LEAVE - Esc|"};
-const Buttons promptButtons{14, "Continue - Space     Leave - Esc", "Continue - Space", "Leave - Esc"};
+const Buttons titleButtons{
+    2, " |PLAY - Space|       |LEAVE - Esc| ", "|PLAY - Space|", "|LEAVE - Esc|", {2, 2}, {23, 8}};
+const Buttons promptButtons{
+    14, "Continue - Space     Leave - Esc", "Continue - Space", "Leave - Esc", {0, 14}, {32, 14}};
 
 const Buttons* buttonsShown = nullptr;  // while Space or Esc is awaited; none during a round
 char buttonPressed = 0;                 // the key of the button the mouse went down on, until it comes up
@@ -122,7 +129,7 @@ std::string keysOfRelease(COORD at) {
 // as 0 or 0xE0 and then its code: one key, and never a game key, even where its code
 // is a letter (Ctrl+Left is 0xE0 's'), but for the arrows, which are w a s d. So are
 // W A S D, however typed: a terminal sends the same letter for Shift and for Caps
-// Lock. A press or release of the mouse is the keys it stands for, one at a time.
+// Lock; and Q is q. A press or release of the mouse is the keys it stands for, one at a time.
 char readKey() {
     for (;;) {
         if (!clickKeys.empty()) {
@@ -142,19 +149,36 @@ char readKey() {
                 if (code == arrows[i]) return letters[i];
             continue;
         }
-        if (c == 'W' || c == 'A' || c == 'S' || c == 'D') return static_cast<char>(c - 'A' + 'a');
+        if (c == 'W' || c == 'A' || c == 'S' || c == 'D' || c == 'Q') return static_cast<char>(c - 'A' + 'a');
         return static_cast<char>(c);
     }
 }
 
-// Blocks until Space or Esc, or a click on the button of either; every other key is ignored.
+// Blocks until Space or Esc, or a click on the button of either; every other key
+// is ignored, but q for a screen reader, which is Esc.
 char waitSpaceOrEsc(const Buttons& buttons) {
     buttonsShown = &buttons;
     buttonPressed = 0;
     do key = readKey();
-    while (key != KEY_SPACE && key != KEY_ESC);
+    while (key != KEY_SPACE && key != KEY_ESC && !(speaking && key == 'q'));
     buttonsShown = nullptr;
-    return key;
+    return key == 'q' ? KEY_ESC : key;
+}
+
+// The answer to the buttons on screen. For a screen reader, `text` is said and
+// the caret waits on Space's button; then it goes back where it always waits,
+// for the farewell to land where it always does, with nothing said left below it.
+char answerTo(const Buttons& buttons, const std::string& text) {
+    if (speaking) {
+        announce(text);
+        gotoxy(buttons.focus.X, buttons.focus.Y);
+    }
+    const char chosen = waitSpaceOrEsc(buttons);
+    if (speaking) {
+        if (chosen == KEY_ESC) eraseAnnouncement();
+        gotoxy(buttons.after.X, buttons.after.Y);
+    }
+    return chosen;
 }
 
 const char* const twoPlayersLine = " -> two players, one keyboard";
@@ -197,6 +221,14 @@ void moveCursor(int dx, int dy) {
     if (canPlace) entered.symbol = moverMark();
 }
 
+// The cell the computer's move took: the one placed on `after` and not on `before`.
+Spot newMark(const Board& before, const Board& after) {
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++)
+            if (after[i][j].definitiv && !before[i][j].definitiv) return {i, j};
+    return {0, 0};
+}
+
 // Places the mover's mark. Player 2's placement hands the turn back; the
 // person's (player 1's) is answered by the other side while the round's rules
 // leave it a move.
@@ -204,12 +236,20 @@ void placeMark() {
     joc[tabelX][tabelY].definitiv = true;
     canPlace = false;
     moves++;
+    placed = {tabelX, tabelY};
+    reply.reset();
     if (secondsTurn) {
         secondsTurn = false;
         return;
     }
     moveLimit = moveLimitFor(myPlayer);
-    if (moves < moveLimit && secondMoves()) moves++;
+    if (moves < moveLimit) {
+        const Board before = joc;
+        if (secondMoves()) {
+            moves++;
+            reply = newMark(before, joc);
+        }
+    }
 }
 
 // What the result and the score call the two sides: the person and the
@@ -256,12 +296,14 @@ void nextRound() {
     redraw = true;
     joc_terminat = false;
     canPlace = true;
+    said = roundSaid();
 }
 
 // Decides a round that may be over, the person's (player 1's) mark tested
 // first; false when the person leaves.
 bool roundOutcome() {
-    switch (outcome(joc, moves, myPlayer, computerSymbol())) {
+    const Outcome decided = outcome(joc, moves, myPlayer, computerSymbol());
+    switch (decided) {
     case Outcome::FirstWins:
         joc_terminat = true;  // before the refresh, so the computer's reply stays hidden
         update();
@@ -280,9 +322,12 @@ bool roundOutcome() {
         showResult(fYELLOW, " -> it's a tie ! .v.");
         break;
     case Outcome::Undecided:
+        said = placedSaid(placed, reply);
         return true;
     }
-    if (waitSpaceOrEsc(promptButtons) == KEY_ESC) {
+    // A won round leaves the computer's reply unshown, and unsaid.
+    const std::optional<Spot> shown = decided == Outcome::FirstWins ? std::nullopt : reply;
+    if (answerTo(promptButtons, outcomeSaid(decided, scoreYou, scoreCalculator, placed, shown)) == KEY_ESC) {
         farewell();
         return false;
     }
@@ -300,6 +345,7 @@ void gameLoop() {
     scoreCalculator = 0;
     canPlace = true;
     moves = 0;
+    said = roundSaid();
 
     for (;;) {
         deseneaza_tabel();
@@ -307,6 +353,11 @@ void gameLoop() {
             update();
             gotoxy(pozX, pozY);
             redraw = false;
+        }
+        // Said anew at every key acted on, the same words too: a reader speaks what is rewritten.
+        if (speaking) {
+            announce(said);
+            gotoxy(cellColumn(tabelX), cellRow(tabelY));
         }
 
         do key = readKey();
@@ -316,6 +367,7 @@ void gameLoop() {
         if (key == 'a' && pozX > 2) moveCursor(-1, 0);
         if (key == 's' && pozY <= 4) moveCursor(0, 1);
         if (key == 'w' && pozY > 1) moveCursor(0, -1);
+        said = key == KEY_ENTER ? takenSaid() : cursorSaid();  // unless a placement says more
         if (key == KEY_ENTER && canPlace) {
             placeMark();
             if (!roundOutcome()) return;
@@ -325,23 +377,30 @@ void gameLoop() {
 }
 
 const char* const usage =
-    "Usage: x-and-0 [--no-mouse] [--difficulty LEVEL] [--players N]\n"
-    "       x-and-0 --help | --version\n";
+    "Usage: x-and-0 [--no-mouse] [--screen-reader] [--difficulty LEVEL]\n"
+    "               [--players N]\n"
+    "   or: x-and-0 --help | --version\n";
 const char* const help =
     "Noughts and crosses against the computer or each other, in a text terminal.\n"
     "\n"
     "Keys:\n"
-    "  title screen      Space plays, Esc leaves\n"
+    "  title screen      Space plays, Esc leaves (with --screen-reader, q too)\n"
     "  during a round    w a s d move the highlighted cell, Enter places your mark\n"
-    "  after a round     Space plays the next round, Esc leaves\n"
+    "  after a round     Space plays the next round, Esc leaves (q too, as above)\n"
     "  also              the arrow keys and the keypad's as w a s d, its Enter as\n"
-    "                    Enter; W A S D as w a s d, typed with Shift or Caps Lock;\n"
+    "                    Enter; W A S D Q as w a s d q, with Shift or Caps Lock;\n"
     "                    Enter with Shift as Enter; Enter with Alt does nothing\n"
     "  the mouse         a click moves to a cell, or on the highlighted one places\n"
     "                    your mark; PLAY, LEAVE, Continue and Leave are buttons\n"
     "\n"
     "Options:\n"
     "  --no-mouse        leave the terminal's mouse alone, for selecting text\n"
+    "  --screen-reader   for a screen reader or a braille display: while a key is\n"
+    "                    awaited the caret stands on the highlighted cell, PLAY or\n"
+    "                    Continue; rows below the game say each change in words;\n"
+    "                    q leaves where Esc does, as a screen reader may keep Esc\n"
+    "                    for itself. Needs 23 rows. On Windows it is on by itself\n"
+    "                    while a screen reader runs\n"
     "  --difficulty LEVEL\n"
     "                    how the computer plays: easy (the default) takes any free\n"
     "                    cell at random; medium completes its own line, else blocks\n"
@@ -388,6 +447,7 @@ int answerAsked(int argc, char** argv) {
 // What the options ask for, applied once the whole command line is taken.
 struct Chosen {
     bool noMouse = false;
+    bool screenReader = false;
     bool levelGiven = false;
     Difficulty level = Difficulty::Easy;
     bool playersGiven = false;
@@ -411,7 +471,7 @@ struct Valued {
     bool (*take)(const char* value, Chosen& chosen);  // false for a value it does not know
 };
 
-const Flag flags[] = {{"--no-mouse", &Chosen::noMouse}};
+const Flag flags[] = {{"--no-mouse", &Chosen::noMouse}, {"--screen-reader", &Chosen::screenReader}};
 
 const Valued valuedOptions[] = {
     {"--difficulty", "difficulty", "a level", difficultyChoices, &Chosen::levelGiven,
@@ -472,22 +532,30 @@ std::string conflict(const Chosen& chosen) {
     return "";
 }
 
+// Before the first console call, as the console's own settings must be. A
+// screen reader the system says is running asks for what the option does.
 void apply(const Chosen& chosen) {
     if (chosen.noMouse) leaveMouseAlone();
     difficulty = chosen.level;
     players = chosen.players;
+    speaking = chosen.screenReader || screenReaderRunning();
+    if (speaking) {
+        reserveRows(announcementRow + announcementRows);
+        rewriteErasedRows();
+    }
 }
 
 // Answers --help and --version, takes the options (each once, in any order),
 // refuses anything else, before the terminal is touched. Returns the exit
 // status, or -1 when there is a game to play.
 int commandLine(int argc, char** argv) {
-    if (argc <= 1) return -1;  // no arguments (or not even a name): play
-    if (const int status = answerAsked(argc, argv); status >= 0) return status;
     Chosen chosen;
-    for (int k = 1; k < argc; k++)
-        if (const std::string fault = takeArgument(argc, argv, k, chosen); !fault.empty())
-            return refuse(fault);
+    if (argc > 1) {  // else no arguments (or not even a name): play
+        if (const int status = answerAsked(argc, argv); status >= 0) return status;
+        for (int k = 1; k < argc; k++)
+            if (const std::string fault = takeArgument(argc, argv, k, chosen); !fault.empty())
+                return refuse(fault);
+    }
     if (const std::string fault = conflict(chosen); !fault.empty()) return refuse(fault);
     apply(chosen);
     return -1;
@@ -503,7 +571,7 @@ int run(int argc, char** argv) {
     clearScreen();
 
     showTitle();
-    if (waitSpaceOrEsc(titleButtons) == KEY_ESC) {
+    if (answerTo(titleButtons, titleSaid()) == KEY_ESC) {
         farewell();
         return 0;
     }

@@ -66,6 +66,9 @@ TEST_F(DrawingTest, GridLeavesTheCellsAlone) {
     EXPECT_EQ(screen().at(6, 5).attr, fBRIGHT_TEAL);
 }
 
+constexpr int kHighlight = LOOK_REVERSE;
+constexpr int kTentative = LOOK_REVERSE | LOOK_UNDERLINE;
+
 struct LookCase {
     const char* name;
     char player;  // the person's symbol this round
@@ -73,34 +76,41 @@ struct LookCase {
     bool underCursor;
     char shown;
     int attr;
+    int looks;  // added where the console shows no colours
 };
 
 class CellLookTest : public DrawingTest, public ::testing::WithParamInterface<LookCase> {};
 
-TEST_P(CellLookTest, DrawsTheCellInItsColour) {
+// With colours, and without: then the cursor's cell is in reverse video, and
+// a tentative mark underlined besides.
+TEST_P(CellLookTest, DrawsTheCellInItsColourOrItsLooks) {
     const LookCase& c = GetParam();
     myPlayer = c.player;
     joc[1][1] = c.cell;
     if (c.underCursor) cursorTo(1, 1);
-    update();
-    EXPECT_EQ(screen().at(6, 5).ch, c.shown);
-    EXPECT_EQ(screen().at(6, 5).attr, c.attr);
-    EXPECT_EQ(screen().attr(), fBRIGHT_WHITE);
+    for (const bool colours : {true, false}) {
+        screen_console::colours = colours;
+        update();
+        screen_console::colours = true;
+        EXPECT_EQ(screen().at(6, 5).ch, c.shown);
+        EXPECT_EQ(screen().at(6, 5).attr, c.attr | (colours ? 0 : c.looks)) << (colours ? "colours" : "none");
+        EXPECT_EQ(screen().attr(), fBRIGHT_WHITE);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Looks, CellLookTest,
-    ::testing::Values(LookCase{"Empty", 'X', {' ', false}, false, ' ', fBRIGHT_WHITE},
-                      LookCase{"TentativeX", 'X', {'X', false}, true, 'X', fBRIGHT_TEAL},
-                      LookCase{"TentativeZero", '0', {'0', false}, true, '0', fBRIGHT_TEAL},
-                      LookCase{"PersonsMark", 'X', {'X', true}, false, 'X', fBRIGHT_BLUE},
-                      LookCase{"PersonsMarkUnderCursor", 'X', {'X', true}, true, 'X', xDefinitiv},
-                      LookCase{"PersonsZero", '0', {'0', true}, false, '0', fBRIGHT_BLUE},
-                      LookCase{"PersonsZeroUnderCursor", '0', {'0', true}, true, '0', xDefinitiv},
-                      LookCase{"ComputersO", 'X', {'O', true}, false, 'O', fBRIGHT_GREEN},
-                      LookCase{"ComputersOUnderCursor", 'X', {'O', true}, true, 'O', oDefinitiv},
-                      LookCase{"ComputersX", '0', {'X', true}, false, 'X', fBRIGHT_GREEN},
-                      LookCase{"ComputersXUnderCursor", '0', {'X', true}, true, 'X', oDefinitiv}),
+    ::testing::Values(LookCase{"Empty", 'X', {' ', false}, false, ' ', fBRIGHT_WHITE, 0},
+                      LookCase{"TentativeX", 'X', {'X', false}, true, 'X', fBRIGHT_TEAL, kTentative},
+                      LookCase{"TentativeZero", '0', {'0', false}, true, '0', fBRIGHT_TEAL, kTentative},
+                      LookCase{"PersonsMark", 'X', {'X', true}, false, 'X', fBRIGHT_BLUE, 0},
+                      LookCase{"PersonsMarkUnderCursor", 'X', {'X', true}, true, 'X', xDefinitiv, kHighlight},
+                      LookCase{"PersonsZero", '0', {'0', true}, false, '0', fBRIGHT_BLUE, 0},
+                      LookCase{"PersonsZeroUnderCursor", '0', {'0', true}, true, '0', xDefinitiv, kHighlight},
+                      LookCase{"ComputersO", 'X', {'O', true}, false, 'O', fBRIGHT_GREEN, 0},
+                      LookCase{"ComputersOUnderCursor", 'X', {'O', true}, true, 'O', oDefinitiv, kHighlight},
+                      LookCase{"ComputersX", '0', {'X', true}, false, 'X', fBRIGHT_GREEN, 0},
+                      LookCase{"ComputersXUnderCursor", '0', {'X', true}, true, 'X', oDefinitiv, kHighlight}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A click counts for a cell on the three columns between the bars of the row

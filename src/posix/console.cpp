@@ -173,7 +173,7 @@ BOOL SetConsoleCursorPosition(HANDLE console, COORD position) {
 BOOL SetConsoleTextAttribute(HANDLE console, WORD attribute) {
     term::observer->attributeSet(attribute);
     if (console != CONSOLE) return false;
-    term::screen.setAttr(static_cast<std::uint8_t>(attribute));
+    term::screen.setAttr(attribute);  // the looks too, in the upper bits
     return true;
 }
 

@@ -14,8 +14,9 @@ namespace {
 using e2e::Pos;
 
 const std::string kUsage =
-    "Usage: x-and-0 [--no-mouse] [--difficulty LEVEL] [--players N]\n"
-    "       x-and-0 --help | --version";
+    "Usage: x-and-0 [--no-mouse] [--screen-reader] [--difficulty LEVEL]\n"
+    "               [--players N]\n"
+    "   or: x-and-0 --help | --version";
 
 // Where a cell's mark is on the screen.
 Pos at(CellRef c) { return {3 + 2 * c.row, 2 + 4 * c.col}; }

@@ -14,6 +14,7 @@ std::string describe(const e2e::Cell& c) {
     out << "'" << c.ch << "' fg " << c.fg << " bg " << c.bg;
     if (c.bold) out << " bold";
     if (c.reverse) out << " reverse";
+    if (c.underline) out << " underline";
     return out.str();
 }
 
@@ -77,7 +78,7 @@ std::vector<std::string> differences(const e2e::PtySession& s, const Layout& lay
             const bool visible = seg.text[i] != ' ';
             const bool background = c.bg == want.bg || (want.bg == kBlack && isBlack(c.bg));
             if (c.ch != std::string(1, seg.text[i]) || !background || (visible && c.fg != want.fg) ||
-                c.bold || c.reverse) {
+                c.bold || c.reverse || c.underline) {
                 std::ostringstream f;
                 f << "row " << seg.row << " column " << col << ": want '" << seg.text[i] << "' fg "
                   << (visible ? std::to_string(want.fg) : "any") << " bg " << want.bg << ", got "
@@ -90,7 +91,7 @@ std::vector<std::string> differences(const e2e::PtySession& s, const Layout& lay
         for (int col = 0; col < s.cols(); ++col) {
             if (covered[size_t(r * s.cols() + col)]) continue;
             const e2e::Cell c = s.cell(r, col);
-            if (c.ch != " " || !isBlack(c.bg) || c.reverse) {
+            if (c.ch != " " || !isBlack(c.bg) || c.reverse || c.underline) {
                 faults.push_back("row " + std::to_string(r) + " column " + std::to_string(col) +
                                  ": want a space on black, got " + describe(c));
             }
@@ -143,7 +144,8 @@ Snapshot snapshot(const e2e::PtySession& s) {
                << "the cursor moved from " << before.cursor << " to " << now.cursor;
     for (size_t i = 0; i < before.cells.size() && i < now.cells.size(); ++i) {
         const e2e::Cell &a = before.cells[i], &b = now.cells[i];
-        if (a.ch != b.ch || a.fg != b.fg || a.bg != b.bg || a.bold != b.bold || a.reverse != b.reverse) {
+        if (a.ch != b.ch || a.fg != b.fg || a.bg != b.bg || a.bold != b.bold || a.reverse != b.reverse ||
+            a.underline != b.underline) {
             return ::testing::AssertionFailure()
                    << "row " << int(i) / before.cols << " column " << int(i) % before.cols << " changed from "
                    << describe(a) << " to " << describe(b);
@@ -200,5 +202,29 @@ void moveTo(e2e::PtySession& s, BoardView& v, CellRef to) {
 }
 
 e2e::Pos roundStartCaret(const BoardView& v) { return {1 + 2 * v.cursor.row, 2 + 4 * v.cursor.col}; }
+
+// ---- for a screen reader -------------------------------------------------------
+
+e2e::Options readerOptions(long frozenAt) {
+    e2e::Options o = gameOptions(frozenAt);
+    o.argv.push_back("--screen-reader");
+    return o;
+}
+
+std::vector<std::string> saidRows(const e2e::PtySession& s) {
+    std::vector<std::string> rows;
+    for (int r = kSaidRow; r < kSaidRow + kSaidRows && r < s.rows(); ++r) {
+        std::string row = s.row(r);
+        rows.push_back(row.erase(row.find_last_not_of(' ') + 1));
+    }
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    return rows;
+}
+
+std::string saidNow(const e2e::PtySession& s) {
+    std::string text;
+    for (const std::string& row : saidRows(s)) text += (text.empty() ? "" : " ") + row;
+    return text;
+}
 
 }  // namespace xo_e2e

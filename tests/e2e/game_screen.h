@@ -104,4 +104,17 @@ e2e::Pos roundStartCaret(const BoardView& view);
 // Where the caret waits once a round has had a key: after the grid.
 constexpr e2e::Pos kAfterGrid{8, 13};
 
+// ---- for a screen reader (--screen-reader) -----------------------------------
+
+// gameOptions() with --screen-reader.
+e2e::Options readerOptions(long frozenAt = kNewYear2026);
+// The announcement's rows as shown, trailing blanks cut, down to the last with text.
+std::vector<std::string> saidRows(const e2e::PtySession& s);
+// What they say, as one line.
+std::string saidNow(const e2e::PtySession& s);
+// Where the caret waits on a cell.
+constexpr e2e::Pos onMark(CellRef c) { return {markRow(c), markColumn(c)}; }
+constexpr e2e::Pos kOnPlay{2, 2};       // the P of PLAY
+constexpr e2e::Pos kOnContinue{14, 0};  // the C of Continue
+
 }  // namespace xo_e2e

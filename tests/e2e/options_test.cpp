@@ -25,9 +25,14 @@ struct Case {
     const char* stdoutTo = nullptr;       // standard output redirected there, not the terminal
 };
 
+// The usage, in three lines.
 const std::string kUsage =
-    "Usage: x-and-0 [--no-mouse] [--difficulty LEVEL] [--players N]\n"
-    "       x-and-0 --help | --version";
+    "Usage: x-and-0 [--no-mouse] [--screen-reader] [--difficulty LEVEL]\n"
+    "               [--players N]\n"
+    "   or: x-and-0 --help | --version";
+
+// A terminal tall enough for the whole help, read back from its screen.
+constexpr int kHelpRows = 40;
 
 const Case kCases[] = {
     {{"--help"}, Stream::Out, 0, {kUsage}},
@@ -77,6 +82,10 @@ const Case kCases[] = {
      {"x-and-0: --difficulty is for one player against the computer, not with --players 2", kUsage}},
     {{"--players2"}, Stream::Err, 2, {"x-and-0: unknown argument '--players2'", kUsage}},
     {{"--players", "2", "--help"}, Stream::Err, 2, {"x-and-0: extra argument '--help'", kUsage}},
+    {{"--screen-reader", "--screen-reader"},
+     Stream::Err,
+     2,
+     {"x-and-0: extra argument '--screen-reader'", kUsage}},
 };
 
 std::string describe(const Case& c) {
@@ -134,6 +143,7 @@ TEST(CommandLine, AnswersOrRefusesWithoutTouchingTheTerminal) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(describe(c));
         e2e::Options options;
+        options.rows = kHelpRows;
         options.argv = {XO_GAME_PATH};
         if (c.stdoutTo)
             options.argv = {"/bin/sh", "-c", std::string("exec \"$0\" \"$@\" >") + c.stdoutTo, XO_GAME_PATH};
@@ -176,11 +186,12 @@ std::set<std::string> optionsIn(const std::string& line) {
     return found;
 }
 
-// Every option --help offers is one the game takes, and the usage offers
+// Every option --help offers is one the game takes, and the usage lines offer
 // the same ones as the list below it: each option either answers and ends with
 // status 0, or starts the game, which Esc then leaves.
 TEST(CommandLine, EveryOptionTheHelpOffersIsTaken) {
     e2e::Options options;
+    options.rows = kHelpRows;
     options.argv = {XO_GAME_PATH, "--help"};
     e2e::PtySession help(options);
     ASSERT_TRUE(help.waitExit().exited);
@@ -204,7 +215,7 @@ TEST(CommandLine, EveryOptionTheHelpOffersIsTaken) {
     for (const auto& entry : listed) names.insert(entry.first);
     // The usage: its first line and the lines indented under it.
     std::string usage = text[0];
-    for (std::size_t i = 1; i < text.size() && text[i].rfind("       ", 0) == 0; i++) usage += "\n" + text[i];
+    for (std::size_t i = 1; i < text.size() && text[i].rfind(" ", 0) == 0; i++) usage += "\n" + text[i];
     EXPECT_EQ(optionsIn(usage), names) << "the usage, " << usage;
 
     // A value for each kind an option may take.

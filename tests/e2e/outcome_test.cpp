@@ -104,9 +104,10 @@ TEST_P(Outcomes, PlayedOutAsScripted) {
         EXPECT_EQ(s.cursor(), kPromptCaret);
         score = scoreLine(round.outcome, you, calculator);
 
-        // Keys other than Space and Esc do nothing at the prompt.
+        // Keys other than Space and Esc do nothing at the prompt, q too
+        // (but with --screen-reader).
         Snapshot atPrompt = snapshot(s);
-        for (const char* key : {"\r", "d", "\x1b[A"}) s.press(key);
+        for (const char* key : {"\r", "d", "\x1b[A", "q", "Q"}) s.press(key);
         EXPECT_TRUE(same(atPrompt, snapshot(s))) << "keys at the prompt";
         s.press(" ");
     }

@@ -868,6 +868,7 @@ Cell PtySession::cell(int r, int c) const {
     out.bg = colourIndex(&vc.bg);
     out.bold = vc.attrs.bold;
     out.reverse = vc.attrs.reverse;
+    out.underline = vc.attrs.underline != 0;
     return out;
 }
 

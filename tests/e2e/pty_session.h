@@ -32,6 +32,7 @@ struct Cell {
     int bg = kDefaultColour;
     bool bold = false;
     bool reverse = false;
+    bool underline = false;
 };
 
 struct Pos {

@@ -43,7 +43,7 @@ TEST_F(Title, IgnoresEveryOtherKey) {
     for (const char* key : {"\x1b[A", "\x1b[D", "\x1bOP", "\x1b[15~",
                             "\x1b"
                             "d",
-                            "\xc3\xa9", "\r", "\n", "w", "a", "s", "d", "x", "W"}) {
+                            "\xc3\xa9", "\r", "\n", "w", "a", "s", "d", "x", "W", "q", "Q"}) {
         s.press(key);
         ASSERT_TRUE(same(before, snapshot(s))) << "after key " << ::testing::PrintToString(std::string(key));
     }

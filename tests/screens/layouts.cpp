@@ -142,4 +142,12 @@ Layout resultBlock(Outcome o, int you, int calculator, Against against) {
            Layout{{14, 0, "Continue - Space     Leave - Esc", kBrown}};
 }
 
+// ---- for a screen reader -------------------------------------------------------
+
+Layout said(const std::vector<std::string>& lines) {
+    Layout l;
+    for (size_t k = 0; k < lines.size(); ++k) l.push_back({kSaidRow + int(k), 0, lines[k], kBrightWhite});
+    return l;
+}
+
 }  // namespace xo_screens

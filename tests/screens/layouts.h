@@ -58,6 +58,9 @@ struct CellRef {
     int row;
     bool operator==(const CellRef& o) const { return col == o.col && row == o.row; }
 };
+// Where a cell's mark is drawn.
+constexpr int markRow(CellRef c) { return 3 + 2 * c.row; }
+constexpr int markColumn(CellRef c) { return 2 + 4 * c.col; }
 
 // What the board should show, kept by the test as it plays.
 struct BoardView {
@@ -101,5 +104,14 @@ enum class Outcome { Win, Loss, Tie };
 Layout scoreLine(Outcome last, int you, int calculator, Against against = Against::Computer);
 // The result message on row 10, the score line and the prompt on row 14.
 Layout resultBlock(Outcome o, int you, int calculator, Against against = Against::Computer);
+
+// ---- for a screen reader (--screen-reader) -----------------------------------
+
+// The rows below everything else that say each change in words, 44 columns wide.
+constexpr int kSaidRow = 19;
+constexpr int kSaidRows = 4;
+constexpr int kSaidWidth = 44;
+// Those rows showing `lines`, from the first, in bright white.
+Layout said(const std::vector<std::string>& lines);
 
 }  // namespace xo_screens

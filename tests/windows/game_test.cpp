@@ -305,9 +305,11 @@ class Options : public ::testing::TestWithParam<Option> {};
 
 TEST_P(Options, AnswerWithoutTouchingTheConsole) {
     ConsoleSetup setup = unusualConsole();
-    // Narrower than the game, which would grow it; tall enough to keep the whole help.
+    // Narrower than the game, which would grow it; its buffer tall enough to keep
+    // the whole help, wrapped at 40 columns.
     setup.cols = 40;
-    setup.rows = 44;
+    setup.rows = 40;
+    setup.bufferRows = 80;
     setup.arguments = GetParam().arguments;
     GameConsole game(setup);
     EXPECT_EQ(game.waitExit(), GetParam().exitCode);
