@@ -60,7 +60,8 @@ void openConsole() {
     screen.setAttr(info.wAttributes);
     // The corner the game draws in.
     frame.setArea(std::min<int>(info.dwSize.X, Screen::MIN_WIDTH), std::min<int>(info.dwSize.Y, drawnRows));
-    frame.setColours(xo::consoleHasColors(), info.wAttributes);
+    // Without colours, the console's own: as found, before the game set any.
+    frame.setColours(xo::consoleHasColors(), consoleFoundAttribute());
     // The game's text stream; the buffer gives ESC [ 2 K its meaning. Never
     // destroyed: std::cout flushes into it at exit.
     std::cout.rdbuf(new ScreenStream(screen));

@@ -139,6 +139,7 @@ bool consoleRestored() { return putBack; }
 HANDLE consoleInput() { return in; }
 bool consoleInputIsConsole() { return inIsConsole; }
 bool consoleMouseTaken() { return mouseIsTaken; }
+WORD consoleFoundAttribute() { return foundAttribute; }
 
 void consoleLeaveMouseAlone() { mouseLeftAlone = true; }
 

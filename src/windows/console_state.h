@@ -37,5 +37,7 @@ void consoleReserveRows(int rows);
 void consoleLeaveMouseAlone();
 // The game reads the console's mouse: consoleOpen() has taken it.
 bool consoleMouseTaken();
+// The colour in force when the game started, the console's own.
+WORD consoleFoundAttribute();
 
 }  // namespace term
