@@ -4,17 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "board.h"
+#include "board_rows.h"
 
 using namespace xo;
+using board_rows::setBoard;
 
 namespace {
-
-// Rows of the board as the screen shows them, top first: "X O", " 0 ", ...
-void setBoard(const char* top, const char* middle, const char* bottom) {
-    const char* rows[3] = {top, middle, bottom};
-    for (int j = 0; j < 3; j++)
-        for (int i = 0; i < 3; i++) joc[i][j] = Cell{rows[j][i], rows[j][i] != ' '};
-}
 
 struct WinCase {
     const char* name;

@@ -6,18 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "board.h"
+#include "board_rows.h"
 #include "computer.h"
 #include "game.h"
 
 using namespace xo;
+using board_rows::setBoard;
 
 namespace {
-
-// Rows of the board as the screen shows them, top first: "X O", " 0 ", ...
-void setBoard(const char* const rows[3]) {
-    for (int j = 0; j < 3; j++)
-        for (int i = 0; i < 3; i++) joc[i][j] = Cell{rows[j][i], rows[j][i] != ' '};
-}
 
 std::string boardText() {
     std::string text;

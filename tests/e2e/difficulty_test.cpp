@@ -18,21 +18,6 @@ const std::string kUsage =
     "               [--players N]\n"
     "   or: x-and-0 --help | --version";
 
-// Where a cell's mark is on the screen.
-Pos at(CellRef c) { return {3 + 2 * c.row, 2 + 4 * c.col}; }
-
-e2e::Options withArguments(long clock, const std::vector<std::string>& arguments) {
-    e2e::Options o = gameOptions(clock);
-    o.argv.insert(o.argv.end(), arguments.begin(), arguments.end());
-    return o;
-}
-
-std::string describe(const std::vector<std::string>& arguments) {
-    std::string text = "x-and-0";
-    for (const std::string& a : arguments) text += " '" + a + "'";
-    return text;
-}
-
 constexpr CellRef kLines[8][3] = {
     {{0, 0}, {0, 1}, {0, 2}}, {{1, 0}, {1, 1}, {1, 2}}, {{2, 0}, {2, 1}, {2, 2}}, {{0, 0}, {1, 0}, {2, 0}},
     {{0, 1}, {1, 1}, {2, 1}}, {{0, 2}, {1, 2}, {2, 2}}, {{0, 0}, {1, 1}, {2, 2}}, {{2, 0}, {1, 1}, {0, 2}},
@@ -89,8 +74,8 @@ struct Match {
         std::optional<CellRef> opening;
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
-                if (s.cell(at({i, j}).row, at({i, j}).col).ch == "X" &&
-                    s.cell(at({i, j}).row, at({i, j}).col).fg == ansi(kTheirs).fg)
+                if (s.cell(onMark({i, j}).row, onMark({i, j}).col).ch == "X" &&
+                    s.cell(onMark({i, j}).row, onMark({i, j}).col).fg == ansi(kTheirs).fg)
                     opening = CellRef{i, j};
         ASSERT_EQ(opening.has_value(), round % 2 == 0) << s.dump();
         BoardView view = BoardView::start(round, opening ? &*opening : nullptr);
@@ -106,7 +91,7 @@ struct Match {
             for (int i = 0; i < 3; ++i)
                 for (int j = 0; j < 3; ++j)
                     if (view.at({i, j}) == Look::Blank &&
-                        s.cell(at({i, j}).row, at({i, j}).col).ch[0] == view.theirs())
+                        s.cell(onMark({i, j}).row, onMark({i, j}).col).ch[0] == view.theirs())
                         view.at({i, j}) = Look::Theirs;
             if (s.text(14, 0, 8) != "Continue") {
                 ASSERT_TRUE(shows(s, view.layout() + score)) << "after placing mark " << placed + 1;
@@ -145,7 +130,7 @@ class AgainstAPerson : public ::testing::TestWithParam<Opponent> {};
 // and, with the same seed and the same choices, never the hard one.
 TEST_P(AgainstAPerson, WinsOnlyAgainstTheOriginal) {
     const Opponent& opponent = GetParam();
-    e2e::PtySession s(withArguments(opponent.clock, opponent.arguments));
+    e2e::PtySession s(withArguments(opponent.arguments, opponent.clock));
     startPlaying(s);
     Match match(s);
     Person person(opponent.person);
@@ -187,18 +172,19 @@ class MediumWithClicks : public ::testing::TestWithParam<Seeded> {};
 // a line through it that the computer's first reply left open: the computer's next
 // reply takes the third cell of that line.
 TEST_P(MediumWithClicks, BlocksYourTwoInARow) {
-    e2e::PtySession s(withArguments(GetParam().clock, GetParam().arguments));
+    e2e::PtySession s(withArguments(GetParam().arguments, GetParam().clock));
     startPlaying(s);
     BoardView view = BoardView::start(1, nullptr);
     auto click = [&](CellRef c) {
-        s.click(at(c).row, at(c).col);
+        s.click(onMark(c).row, onMark(c).col);
         while (view.stepTowards(c)) {
         }
     };
     auto replyOn = [&]() -> std::optional<CellRef> {
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
-                if (view.at({i, j}) == Look::Blank && s.cell(at({i, j}).row, at({i, j}).col).ch == "O")
+                if (view.at({i, j}) == Look::Blank &&
+                    s.cell(onMark({i, j}).row, onMark({i, j}).col).ch == "O")
                     return CellRef{i, j};
         return std::nullopt;
     };
@@ -244,7 +230,7 @@ TEST(Easy, IsTheOriginalToTheByte) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{}, {"--difficulty", "easy"}, {"--difficulty=easy"}, {"--players", "1"}}) {
         SCOPED_TRACE(describe(arguments));
-        e2e::PtySession s(withArguments(kNewYear2026 + 5, arguments));
+        e2e::PtySession s(withArguments(arguments, kNewYear2026 + 5));
         startPlaying(s);
         Match match(s);
         Person person(7);
@@ -290,7 +276,7 @@ TEST(DifficultyOption, RefusedWithTheChoicesAndStatus2) {
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(describe(r.arguments));
-        e2e::PtySession s(withArguments(kNewYear2026, r.arguments));
+        e2e::PtySession s(withArguments(r.arguments));
         const e2e::ExitStatus st = s.waitExit();
         EXPECT_TRUE(st.exited && st.code == 2) << st.describe();
         EXPECT_EQ(s.stderrText(), r.message + "\n" + kUsage + "\n");
@@ -313,7 +299,7 @@ TEST(DifficultyOption, AcceptedBesideNoMouseInEitherOrder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(describe(c.arguments));
-        e2e::PtySession s(withArguments(kNewYear2026, c.arguments));
+        e2e::PtySession s(withArguments(c.arguments));
         waitForTitle(s);
         EXPECT_TRUE(shows(s, titleLayout()));
         EXPECT_EQ(s.mouseReporting(), c.mouse);

@@ -205,6 +205,18 @@ e2e::Pos roundStartCaret(const BoardView& v) { return {1 + 2 * v.cursor.row, 2 +
 
 // ---- for a screen reader -------------------------------------------------------
 
+e2e::Options withArguments(const std::vector<std::string>& arguments, long frozenAt) {
+    e2e::Options o = gameOptions(frozenAt);
+    o.argv.insert(o.argv.end(), arguments.begin(), arguments.end());
+    return o;
+}
+
+std::string describe(const std::vector<std::string>& arguments) {
+    std::string text = "x-and-0";
+    for (const std::string& a : arguments) text += " '" + a + "'";
+    return text;
+}
+
 e2e::Options readerOptions(long frozenAt) {
     e2e::Options o = gameOptions(frozenAt);
     o.argv.push_back("--screen-reader");

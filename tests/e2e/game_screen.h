@@ -54,6 +54,10 @@ void useGame(Game game);
 // `frozenAt` (seconds since the epoch), so the generator's seed is known.
 // XO_E2E_PRELOAD adds libraries to preload into the game, besides the clock's.
 e2e::Options gameOptions(long frozenAt = kNewYear2026);
+// The same, with these arguments after the game's name.
+e2e::Options withArguments(const std::vector<std::string>& arguments, long frozenAt = kNewYear2026);
+// "x-and-0 'a' 'b'", for messages.
+std::string describe(const std::vector<std::string>& arguments);
 
 // Waits for the title screen, and for the game to wait on it.
 void waitForTitle(e2e::PtySession& s);

@@ -15,21 +15,6 @@ using e2e::Pos;
 
 constexpr Pos kPromptCaret{14, 32};
 
-// Where a cell's mark is on the screen.
-Pos at(CellRef c) { return {3 + 2 * c.row, 2 + 4 * c.col}; }
-
-e2e::Options withArguments(const std::vector<std::string>& arguments) {
-    e2e::Options o = gameOptions();
-    o.argv.insert(o.argv.end(), arguments.begin(), arguments.end());
-    return o;
-}
-
-std::string describe(const std::vector<std::string>& arguments) {
-    std::string text = "x-and-0";
-    for (const std::string& a : arguments) text += " '" + a + "'";
-    return text;
-}
-
 struct TwoPlayerRound {
     std::vector<CellRef> marks;  // where the marks go in turn, X's first
     Outcome outcome;             // Win: player 1's, Loss: player 2's
@@ -85,7 +70,7 @@ TEST_P(TwoPlayers, TakeTurnsRoundAfterRound) {
             const CellRef cell = round.marks[k];
             ASSERT_EQ(view.theirTurn, (k % 2 == 0) == (r % 2 == 1)) << "the script's turns";
             if (round.clicks) {
-                s.click(at(cell).row, at(cell).col);
+                s.click(onMark(cell).row, onMark(cell).col);
                 while (view.stepTowards(cell)) {
                 }
             } else {
@@ -93,7 +78,7 @@ TEST_P(TwoPlayers, TakeTurnsRoundAfterRound) {
             }
             ASSERT_TRUE(shows(s, view.layout() + score)) << "the tentative mark of mark " << k + 1;
             if (round.clicks)
-                s.click(at(cell).row, at(cell).col);
+                s.click(onMark(cell).row, onMark(cell).col);
             else
                 s.press("\r");
             view.at(cell) = view.theirTurn ? Look::Theirs : Look::Mine;
