@@ -24,11 +24,12 @@ int sgrBackground(int attr) {
     return (bg & 8 ? 100 : 40) + ansiIndex(bg);
 }
 
-// What of an attribute a blank shows: its background, and its looks.
-constexpr int BLANK_SHOWS = 0xf0 | LOOKS;
+// A plain blank shows only its background; a reversed one shows its foreground
+// as background, and an underlined one its foreground as the line.
+bool plainBlank(const Glyph& g) { return g.ch == ' ' && !(g.attr & LOOKS); }
 
 bool looksSame(const Glyph& a, const Glyph& b) {
-    return a == b || (a.ch == ' ' && b.ch == ' ' && (a.attr & BLANK_SHOWS) == (b.attr & BLANK_SHOWS));
+    return a == b || (plainBlank(a) && plainBlank(b) && (a.attr & 0xf0) == (b.attr & 0xf0));
 }
 
 // CSI n final, with n left out where it is 1.
@@ -134,8 +135,8 @@ void Renderer::draw(const Screen& screen, int x, int y, std::string& out) {
     Glyph& have = shown(x, y);
     if (looksSame(want, have)) return;
     // A plain blank shows only its background: the pen's foreground can stay.
-    const bool plainBlank = want.ch == ' ' && !(want.attr & LOOKS);
-    const Attr attr = plainBlank ? static_cast<Attr>((penAttr_ & 0x0f) | (want.attr & 0xf0)) : want.attr;
+    const Attr attr =
+        plainBlank(want) ? static_cast<Attr>((penAttr_ & 0x0f) | (want.attr & 0xf0)) : want.attr;
     const std::string colour = attr == penAttr_ ? "" : sgr(attr, penAttr_, colours_);
     // Moving may rewrite cells, in the pen's colours: try it before and after the change.
     std::string best = motion(screen, x, y, penAttr_) + colour;
@@ -204,7 +205,8 @@ bool Renderer::canRewrite(const Screen& screen, int from, int to, int y, int pen
         const Glyph& have = shown(x, y);
         if (have.ch == '\0' || !looksSame(seen(screen, x, y), have)) return false;
         const int differ = have.attr ^ pen;
-        if (have.ch == ' ' ? (differ & BLANK_SHOWS) != 0 : differ != 0) return false;
+        const bool plain = plainBlank(have) && !(pen & LOOKS);
+        if (plain ? (differ & 0xf0) != 0 : differ != 0) return false;
     }
     return true;
 }
