@@ -23,12 +23,11 @@ namespace term {
 
 namespace {
 
-Screen screen;         // what the game drew
-Frame frame;           // what the console shows
-HANDLE out = nullptr;  // the console drawn on through the buffer; null before, or with no console
-int drawnRows = Screen::MIN_HEIGHT;  // the rows the game draws on
-bool rewriteErased = false;          // a row erased since the last frame is written whole
-Observer quiet;                      // told when no one else is
+Screen screen;               // what the game drew
+Frame frame;                 // what the console shows
+HANDLE out = nullptr;        // the console drawn on through the buffer; null before, or with no console
+bool rewriteErased = false;  // a row erased since the last frame is written whole
+Observer quiet;              // told when no one else is
 Observer* observer = &quiet;
 
 // Before main(), the console as found is noted; nothing is changed until the game
@@ -59,7 +58,8 @@ void openConsole() {
     screen.fit(info.dwSize.X + 1, info.dwSize.Y);
     screen.setAttr(info.wAttributes);
     // The corner the game draws in.
-    frame.setArea(std::min<int>(info.dwSize.X, Screen::MIN_WIDTH), std::min<int>(info.dwSize.Y, drawnRows));
+    frame.setArea(std::min<int>(info.dwSize.X, Screen::MIN_WIDTH),
+                  std::min<int>(info.dwSize.Y, consoleRows()));
     // Without colours, the console's own: as found, before the game set any.
     frame.setColours(xo::consoleHasColors(), consoleFoundAttribute());
     // The game's text stream; the buffer gives ESC [ 2 K its meaning. Never
@@ -124,7 +124,6 @@ void leaveMouseAlone() { term::consoleLeaveMouseAlone(); }
 void rewriteErasedRows() { term::rewriteErased = true; }
 
 void reserveRows(int rows) {
-    term::drawnRows = std::max(term::drawnRows, rows);
     term::screen.fit(term::Screen::MIN_WIDTH, rows);
     term::consoleReserveRows(rows);
 }

@@ -144,5 +144,6 @@ WORD consoleFoundAttribute() { return foundAttribute; }
 void consoleLeaveMouseAlone() { mouseLeftAlone = true; }
 
 void consoleReserveRows(int rows) { minRows = std::max(minRows, SHORT(rows)); }
+int consoleRows() { return minRows; }
 
 }  // namespace term

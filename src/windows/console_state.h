@@ -32,6 +32,8 @@ bool consoleInputIsConsole();
 
 // Before consoleOpen(): the buffer is grown to at least this many rows.
 void consoleReserveRows(int rows);
+// The rows the game draws on: 19, or more where it reserved them.
+int consoleRows();
 
 // Before consoleOpen(): the console's mouse is left as the player has it.
 void consoleLeaveMouseAlone();
